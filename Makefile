@@ -1,0 +1,37 @@
+# Brickyard's front door: make run, make test, make bench.
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+BUILD ?= build/release
+TEST_BUILD ?= build/asan
+CMAKE_FLAGS ?=
+
+.PHONY: all run test bench deps clean format
+
+all: $(BUILD)/.configured
+	cmake --build $(BUILD) -j $(JOBS)
+
+deps:
+	@scripts/install-deps
+
+$(BUILD)/.configured: CMakeLists.txt
+	@scripts/install-deps desktop
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	@touch $@
+
+run: all
+	@scripts/run-editor $(BUILD)
+
+test:
+	@scripts/install-deps all
+	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DBRICKYARD_SANITIZE=ON -DBRICKYARD_WERROR=ON $(CMAKE_FLAGS)
+	cmake --build $(TEST_BUILD) -j $(JOBS)
+	cd $(TEST_BUILD) && ctest -j $(JOBS) --output-on-failure
+
+bench: all
+	@scripts/run-bench $(BUILD)
+
+format:
+	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+clean:
+	rm -rf build

@@ -1,0 +1,5 @@
+// The editor loop.
+#include "app/app.h"
+#include "editor/editor.h"
+
+void RunEditor() { RunState = 0; }

@@ -1,0 +1,6 @@
+// The curve intro.
+#include "intro/intro.h"
+
+#include "app/app.h"
+
+void RunIntro() { RunState = 2; }

@@ -1,0 +1,39 @@
+// Every program-wide variable of the system, back to zero. A subsystem that adds a
+// variable adds it here.
+#include "program_state.h"
+
+#include <cstring>
+
+#include "app/app.h"
+#include "bricks/bricks.h"
+#include "display/display.h"
+#include "draw/draw.h"
+#include "palette/palette.h"
+
+template <typename T>
+static void Zero(T& value) {
+  std::memset(static_cast<void*>(&value), 0, sizeof value);
+}
+
+void ResetProgramState() {
+  // Program frame.
+  Zero(RunState);
+  Zero(PageFrameAddress);
+  Zero(SavedTextMode);
+  // Display memory.
+  Zero(EmsState);
+  Zero(FrameHandle);
+  Zero(FrameWindow);
+  Zero(PageDirty);
+  Zero(DirtyTracking);
+  // Drawing.
+  Zero(DigitsDrawn);
+  // Palette.
+  Zero(Palette);
+  Zero(PaletteFill);
+  // Brick library.
+  Zero(BrickTable);
+  Zero(BrickCount);
+  PixelStore = nullptr;
+  Zero(PixelFill);
+}
