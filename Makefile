@@ -4,7 +4,7 @@ BUILD ?= build/release
 TEST_BUILD ?= build/asan
 CMAKE_FLAGS ?=
 
-.PHONY: all run test bench deps clean format
+.PHONY: all run test bench fuzz deps clean format
 
 all: $(BUILD)/.configured
 	cmake --build $(BUILD) -j $(JOBS)
@@ -26,6 +26,17 @@ test:
 	  -DBRICKYARD_SANITIZE=ON -DBRICKYARD_WERROR=ON $(CMAKE_FLAGS)
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 	cd $(TEST_BUILD) && ctest -j $(JOBS) --output-on-failure
+
+# Each fuzz target for FUZZ_SECONDS (findings fail the run), then the long soak.
+FUZZ_SECONDS ?= 60
+SOAK_KEYS ?= 1000000
+fuzz:
+	@scripts/install-deps all
+	scripts/run-fuzz $(FUZZ_SECONDS)
+	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DBRICKYARD_SANITIZE=ON -DBRICKYARD_WERROR=ON $(CMAKE_FLAGS)
+	cmake --build $(TEST_BUILD) -j $(JOBS) --target soak_test
+	BRICKYARD_SOAK_KEYS=$(SOAK_KEYS) $(TEST_BUILD)/tests/soak_test
 
 bench: all
 	@scripts/run-bench $(BUILD)
