@@ -207,69 +207,10 @@ TEST_F(BrickBitmap, NothingIsWrittenPastTableEntry255) {
   EXPECT_EQ(PixelFill, 512);
 }
 
-// Bitmaps written by ImageMagick, read back by ImageMagick as plain RGB rows (top row
-// first, as a viewer shows them): the store must hold the rows bottom-up, each pixel's
-// palette colour within matching distance of the picture's colour.
+// Bitmaps written by ImageMagick and read back by it as plain RGB rows.
 class ImageMagickBitmap : public BrickBitmap {
  protected:
   static std::string Shell(const std::string& command) { return command + " >/dev/null 2>&1"; }
-
-  // The picture's pixels, top row first, 0xRRGGBB.
-  std::vector<uint32_t> ViewerPixels(const std::string& bmp) {
-    const std::string rgb = bmp + ".rgb";
-    EXPECT_EQ(std::system(Shell("convert " + bmp + " -depth 8 rgb:" + rgb).c_str()), 0);
-    const std::string bytes = ReadFile(rgb);
-    std::vector<uint32_t> pixels;
-    for (size_t i = 0; i + 2 < bytes.size(); i += 3) {
-      pixels.push_back((uint32_t{static_cast<uint8_t>(bytes[i])} << 16) |
-                       (uint32_t{static_cast<uint8_t>(bytes[i + 1])} << 8) |
-                       static_cast<uint8_t>(bytes[i + 2]));
-    }
-    return pixels;
-  }
-
-  static uint32_t Le(const std::string& bytes, size_t at, int size) {
-    uint32_t value = 0;
-    for (int i = size - 1; i >= 0; --i) value = (value << 8) | static_cast<uint8_t>(bytes[at + i]);
-    return value;
-  }
-
-  // The header a 24-bit bottom-up BMP with the pixels at 54 has.
-  static void ExpectPlainHeader(const std::string& bytes, int height) {
-    ASSERT_GE(bytes.size(), 54u);
-    EXPECT_EQ(bytes.substr(0, 2), "BM");
-    EXPECT_EQ(Le(bytes, 10, 4), 54u) << "pixel data offset";
-    EXPECT_EQ(Le(bytes, 14, 4), 40u) << "information header size";
-    EXPECT_EQ(Le(bytes, 18, 4), 32u) << "width";
-    EXPECT_EQ(Le(bytes, 22, 4), static_cast<uint32_t>(height)) << "height";
-    EXPECT_EQ(Le(bytes, 28, 2), 24u) << "bits per pixel";
-    EXPECT_EQ(Le(bytes, 30, 4), 0u) << "compression";
-    EXPECT_EQ(bytes.size(), 54u + 96u * height);
-  }
-
-  static int Distance(uint32_t a, uint32_t b) {
-    int d = 0;
-    for (int shift : {16, 8, 0}) {
-      const int diff = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
-      d += diff * diff;
-    }
-    return d;
-  }
-
-  // Brick k against the picture in the file: the picture's bottom row is the brick's top.
-  void ExpectBrickMatchesPicture(int brick, const std::string& bmp, int height) {
-    const std::vector<uint32_t> picture = ViewerPixels(bmp);
-    ASSERT_EQ(picture.size(), 32u * height);
-    for (int row = 0; row < height; ++row) {
-      for (int x = 0; x < 32; ++x) {
-        const uint32_t wanted = SixBit(picture[static_cast<size_t>(height - 1 - row) * 32 + x]);
-        const uint32_t stored = StoredColour(brick, row * 32 + x);
-        ASSERT_LE(Distance(stored, wanted), 4)
-            << bmp << ": brick row " << row << ", x " << x << std::hex << ": stored " << stored
-            << ", wanted " << wanted;
-      }
-    }
-  }
 };
 
 TEST_F(ImageMagickBitmap, ReadsWhatConvertWrites) {
@@ -285,16 +226,16 @@ TEST_F(ImageMagickBitmap, ReadsWhatConvertWrites) {
                               " -fill '#ff00ff' -draw 'point 0,31' -fill '#00ffff' -draw 'point 31,0'"
                               " -type TrueColor BMP3:" + tallBmp).c_str()),
             0);
-  ExpectPlainHeader(ReadFile(shortBmp), 16);
-  ExpectPlainHeader(ReadFile(tallBmp), 32);
+  ExpectPlainBmpHeader(ReadFile(shortBmp), 16);
+  ExpectPlainBmpHeader(ReadFile(tallBmp), 32);
 
   LoadBrickBitmap("im_short.bmp");
   LoadBrickBitmap("im_tall.bmp");
   ASSERT_EQ(BrickCount, 2);
   EXPECT_EQ(BrickTable[0], 0);
   EXPECT_EQ(BrickTable[1], 513);
-  ExpectBrickMatchesPicture(0, shortBmp, 16);
-  ExpectBrickMatchesPicture(1, tallBmp, 32);
+  ExpectBrickMatchesBmp(0, shortBmp, 16);
+  ExpectBrickMatchesBmp(1, tallBmp, 32);
 
   // The picture's bottom-left is the brick's top-left, and so on round the corners.
   EXPECT_EQ(StoredColour(0, 0), 0x3E3E00u) << "yellow, bottom-left in a viewer";

@@ -1,6 +1,12 @@
 // Brick bitmaps for tests.
 #include "bmp.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "machine.h"
+
 #include "bricks/bricks.h"
 #include "palette/palette.h"
 
@@ -46,4 +52,60 @@ uint32_t StoredColour(int brick, int pixel) {
 uint32_t SixBit(uint32_t rgb) {
   const auto six = [](uint32_t c) { return ((c & 0xFF) >> 3) * 2; };
   return (six(rgb >> 16) << 16) | (six(rgb >> 8) << 8) | six(rgb);
+}
+
+std::vector<uint32_t> ConvertToRgb(const std::string& path) {
+  const std::string rgb = path + ".rgb";
+  const std::string command = "convert '" + path + "' -depth 8 'rgb:" + rgb + "' >/dev/null 2>&1";
+  std::vector<uint32_t> pixels;
+  if (std::system(command.c_str()) != 0) return pixels;
+  const std::string bytes = ReadFile(rgb);
+  for (size_t i = 0; i + 2 < bytes.size(); i += 3) {
+    pixels.push_back((uint32_t{static_cast<uint8_t>(bytes[i])} << 16) |
+                     (uint32_t{static_cast<uint8_t>(bytes[i + 1])} << 8) |
+                     static_cast<uint8_t>(bytes[i + 2]));
+  }
+  return pixels;
+}
+
+static uint32_t Field(const std::string& bytes, size_t at, int size) {
+  uint32_t value = 0;
+  for (int i = size - 1; i >= 0; --i) value = (value << 8) | static_cast<uint8_t>(bytes[at + i]);
+  return value;
+}
+
+void ExpectPlainBmpHeader(const std::string& bytes, int height) {
+  ASSERT_GE(bytes.size(), 54u);
+  EXPECT_EQ(bytes.substr(0, 2), "BM");
+  EXPECT_EQ(Field(bytes, 10, 4), 54u) << "pixel data offset";
+  EXPECT_EQ(Field(bytes, 14, 4), 40u) << "information header size";
+  EXPECT_EQ(Field(bytes, 18, 4), 32u) << "width";
+  EXPECT_EQ(Field(bytes, 22, 4), static_cast<uint32_t>(height)) << "height";
+  EXPECT_EQ(Field(bytes, 26, 2), 1u) << "planes";
+  EXPECT_EQ(Field(bytes, 28, 2), 24u) << "bits per pixel";
+  EXPECT_EQ(Field(bytes, 30, 4), 0u) << "compression";
+  EXPECT_EQ(bytes.size(), 54u + 96u * static_cast<uint32_t>(height));
+}
+
+static int Distance(uint32_t a, uint32_t b) {
+  int d = 0;
+  for (int shift : {16, 8, 0}) {
+    const int diff = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+    d += diff * diff;
+  }
+  return d;
+}
+
+void ExpectBrickMatchesBmp(int brick, const std::string& path, int height) {
+  const std::vector<uint32_t> picture = ConvertToRgb(path);
+  ASSERT_EQ(picture.size(), 32u * static_cast<uint32_t>(height)) << path << " as ImageMagick reads it";
+  for (int row = 0; row < height; ++row) {
+    for (int x = 0; x < 32; ++x) {
+      const uint32_t wanted = SixBit(picture[static_cast<size_t>(height - 1 - row) * 32 + x]);
+      const uint32_t stored = StoredColour(brick, row * 32 + x);
+      ASSERT_LE(Distance(stored, wanted), 4) << path << ": brick row " << row << ", x " << x
+                                             << std::hex << ": stored " << stored << ", wanted "
+                                             << wanted;
+    }
+  }
 }
