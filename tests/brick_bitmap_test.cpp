@@ -58,8 +58,8 @@ TEST_F(BrickBitmap, Byte22DecidesShortOrTall) {
     int heightByte;
     bool tall;
   };
-  for (const HeightCase c : {HeightCase{16, false}, HeightCase{32, true}, HeightCase{0, true},
-                             HeightCase{17, true}}) {
+  for (const HeightCase c :
+       {HeightCase{16, false}, HeightCase{32, true}, HeightCase{0, true}, HeightCase{17, true}}) {
     SCOPED_TRACE("byte 22 = " + std::to_string(c.heightByte));
     TearDown();
     SetUp();
@@ -216,16 +216,18 @@ class ImageMagickBitmap : public BrickBitmap {
 TEST_F(ImageMagickBitmap, ReadsWhatConvertWrites) {
   // A short brick with four marked corners, and a tall vertical gradient with two.
   const std::string shortBmp = folder_ + "/im_short.bmp", tallBmp = folder_ + "/im_tall.bmp";
-  ASSERT_EQ(std::system(Shell("convert -size 32x16 xc:'#3060c0'"
-                              " -fill '#ff0000' -draw 'point 0,0' -fill '#00ff00' -draw 'point 31,0'"
-                              " -fill '#ffff00' -draw 'point 0,15' -fill '#8000ff' -draw 'point 31,15'"
-                              " -type TrueColor BMP3:" + shortBmp).c_str()),
-            0)
+  const std::string makeShort =
+      "convert -size 32x16 xc:'#3060c0' -fill '#ff0000' -draw 'point 0,0' -fill '#00ff00'"
+      " -draw 'point 31,0' -fill '#ffff00' -draw 'point 0,15' -fill '#8000ff'"
+      " -draw 'point 31,15' -type TrueColor BMP3:" +
+      shortBmp;
+  const std::string makeTall =
+      "convert -size 32x32 gradient:'#ff8000-#0040ff' -fill '#ff00ff' -draw 'point 0,31'"
+      " -fill '#00ffff' -draw 'point 31,0' -type TrueColor BMP3:" +
+      tallBmp;
+  ASSERT_EQ(std::system(Shell(makeShort).c_str()), 0)
       << "ImageMagick's convert is needed (scripts/install-deps installs it)";
-  ASSERT_EQ(std::system(Shell("convert -size 32x32 gradient:'#ff8000-#0040ff'"
-                              " -fill '#ff00ff' -draw 'point 0,31' -fill '#00ffff' -draw 'point 31,0'"
-                              " -type TrueColor BMP3:" + tallBmp).c_str()),
-            0);
+  ASSERT_EQ(std::system(Shell(makeTall).c_str()), 0);
   ExpectPlainBmpHeader(ReadFile(shortBmp), 16);
   ExpectPlainBmpHeader(ReadFile(tallBmp), 32);
 

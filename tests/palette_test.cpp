@@ -1,9 +1,10 @@
 // The palette: its default part, its upload through the DAC, and colour matching.
+#include "palette/palette.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "palette/palette.h"
 #include "platform/pc/machine.h"
 #include "support/machine.h"
 
@@ -30,7 +31,9 @@ std::ostream& operator<<(std::ostream& out, Colour c) {
 }
 
 // The key of three 5-bit components, as the brick loader forms it.
-ColourKey Key(int r, int g, int b) { return static_cast<ColourKey>((r << 11) | (g << 6) | (b << 1) | 1); }
+ColourKey Key(int r, int g, int b) {
+  return static_cast<ColourKey>((r << 11) | (g << 6) | (b << 1) | 1);
+}
 
 TEST(DefaultPalette, FillsTheDefaultPartAndLeavesTheRest) {
   LoadProgram();
@@ -44,7 +47,8 @@ TEST(DefaultPalette, FillsTheDefaultPartAndLeavesTheRest) {
   PaletteFill = 200;
   InitDefaultPalette();
   for (int i = 0; i < 16; ++i) EXPECT_EQ(Entry(i), kDefaultPart[i]) << "entry " << i;
-  for (int i = 16; i < 256; ++i) EXPECT_EQ(Entry(i), (Colour{i & 63, i & 63, i & 63})) << "entry " << i;
+  for (int i = 16; i < 256; ++i)
+    EXPECT_EQ(Entry(i), (Colour{i & 63, i & 63, i & 63})) << "entry " << i;
   EXPECT_EQ(PaletteFill, 16);
 }
 
@@ -82,9 +86,9 @@ struct MatchCase {
   std::vector<ColourKey> before;  // keys matched first (claiming entries)
   int fill;                       // PaletteFill before the key, -1 = as left by `before`
   ColourKey key;
-  int index;                      // expected result
+  int index;  // expected result
   int fillAfter;
-  Colour entry;                   // expected colour of entry `index` afterwards
+  Colour entry;  // expected colour of entry `index` afterwards
 };
 
 const MatchCase kMatchCases[] = {
@@ -96,14 +100,11 @@ const MatchCase kMatchCases[] = {
     {"distance 4 from entry 8 shares it", {}, -1, Key(17, 16, 16), 8, 16, {32, 32, 32}},
     {"distance 5 from entry 1 claims", {}, -1, Key(0, 1, 15), 16, 17, {0, 2, 30}},
     {"each component lands in its place", {}, -1, Key(1, 2, 4), 16, 17, {2, 4, 8}},
-    {"tie between 16 and 17: the lower index", {Key(5, 0, 0), Key(7, 0, 0)}, -1, Key(6, 0, 0),
-     16, 18, {10, 0, 0}},
-    {"tie, claimed the other way round", {Key(7, 0, 0), Key(5, 0, 0)}, -1, Key(6, 0, 0), 16, 18,
-     {14, 0, 0}},
+    {"a tie: the lower index", {Key(5, 0, 0), Key(7, 0, 0)}, -1, Key(6, 0, 0), 16, 18, {10, 0, 0}},
+    {"a tie the other way", {Key(7, 0, 0), Key(5, 0, 0)}, -1, Key(6, 0, 0), 16, 18, {14, 0, 0}},
     {"254 is the last entry claimed", {}, 254, Key(31, 0, 0), 254, 255, {62, 0, 0}},
     {"at 255 the nearest entry, however far", {}, 255, Key(31, 0, 0), 4, 255, {31, 0, 0}},
-    {"at 255 a claimed entry still wins", {Key(31, 0, 0)}, 255, Key(30, 0, 0), 16, 255,
-     {62, 0, 0}},
+    {"at 255 a claimed entry still wins", {Key(31, 0, 0)}, 255, Key(30, 0, 0), 16, 255, {62, 0, 0}},
 };
 
 TEST(MatchColour, CasesFromTheDefaultPalette) {

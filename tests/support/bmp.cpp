@@ -5,9 +5,8 @@
 
 #include <cstdlib>
 
-#include "machine.h"
-
 #include "bricks/bricks.h"
+#include "machine.h"
 #include "palette/palette.h"
 
 static void Put(std::string* out, uint32_t value, int bytes) {
@@ -98,14 +97,15 @@ static int Distance(uint32_t a, uint32_t b) {
 
 void ExpectBrickMatchesBmp(int brick, const std::string& path, int height) {
   const std::vector<uint32_t> picture = ConvertToRgb(path);
-  ASSERT_EQ(picture.size(), 32u * static_cast<uint32_t>(height)) << path << " as ImageMagick reads it";
+  ASSERT_EQ(picture.size(), 32u * static_cast<uint32_t>(height))
+      << path << " as ImageMagick reads it";
   for (int row = 0; row < height; ++row) {
     for (int x = 0; x < 32; ++x) {
       const uint32_t wanted = SixBit(picture[static_cast<size_t>(height - 1 - row) * 32 + x]);
       const uint32_t stored = StoredColour(brick, row * 32 + x);
-      ASSERT_LE(Distance(stored, wanted), 4) << path << ": brick row " << row << ", x " << x
-                                             << std::hex << ": stored " << stored << ", wanted "
-                                             << wanted;
+      ASSERT_LE(Distance(stored, wanted), 4)
+          << path << ": brick row " << row << ", x " << x << std::hex << ": stored " << stored
+          << ", wanted " << wanted;
     }
   }
 }
