@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <cstdio>
 
 #include "bricks/bricks.h"
 #include "machine.h"
@@ -54,16 +54,15 @@ uint32_t SixBit(uint32_t rgb) {
 }
 
 std::vector<uint32_t> ConvertToRgb(const std::string& path) {
-  const std::string rgb = path + ".rgb";
-  const std::string command = "convert '" + path + "' -depth 8 'rgb:" + rgb + "' >/dev/null 2>&1";
+  const std::string command = "convert '" + path + "' -depth 8 rgb:- 2>/dev/null";
   std::vector<uint32_t> pixels;
-  if (std::system(command.c_str()) != 0) return pixels;
-  const std::string bytes = ReadFile(rgb);
-  for (size_t i = 0; i + 2 < bytes.size(); i += 3) {
-    pixels.push_back((uint32_t{static_cast<uint8_t>(bytes[i])} << 16) |
-                     (uint32_t{static_cast<uint8_t>(bytes[i + 1])} << 8) |
-                     static_cast<uint8_t>(bytes[i + 2]));
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return pixels;
+  uint8_t rgb[3];
+  while (std::fread(rgb, 1, 3, pipe) == 3) {
+    pixels.push_back((uint32_t{rgb[0]} << 16) | (uint32_t{rgb[1]} << 8) | rgb[2]);
   }
+  if (pclose(pipe) != 0) pixels.clear();
   return pixels;
 }
 
