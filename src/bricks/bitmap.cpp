@@ -26,16 +26,14 @@ void LoadBrickBitmap(const char* name) {
   }
 
   FileStream* stream = StreamOpen(name, "rb");
-  uint8_t height = 0;
   uint16_t pixels = kShortPixels;
   if (stream != nullptr) {
-    if (StreamSeek(stream, kHeightLowByte) != 0 || StreamRead(&height, 1, 1, stream) != 1) {
-      height = 0;
-    }
+    uint8_t height = 0;
+    if (StreamSeek(stream, kHeightLowByte) == 0) StreamRead(&height, 1, 1, stream);
     pixels = height == 16 ? kShortPixels : kTallPixels;
   }
 
-  if (uint32_t{PixelFill} + pixels > kPixelStoreBytes) {
+  if (uint32_t{PixelFill} + pixels > kPixelStoreBytes) {  // does not fit: neither do later ones
     PixelStoreFull = 1;
     if (stream != nullptr) StreamClose(stream);
     return;
@@ -59,7 +57,8 @@ void LoadBrickBitmap(const char* name) {
     }
   }
 
-  // A brick that ends at byte 65535 fills the store; PixelFill stays at its offset.
+  // A brick that ends at byte 65535 fills the store. PixelFill cannot hold 65536 and must
+  // not wrap to 0 (where a later brick would overwrite the first): the flag records it.
   if (uint32_t{PixelFill} + pixels == kPixelStoreBytes) {
     PixelStoreFull = 1;
   } else {
