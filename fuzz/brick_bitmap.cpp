@@ -1,5 +1,4 @@
 // Fuzz target: the bitmap loader on one arbitrary file.
-#include <map>
 #include <string>
 
 #include "app/app.h"
@@ -25,8 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LoadBrickBitmap("x.bmp");
   Require(CheckBrickLibrary(true), "brick library");
   Require(CheckPalette(true), "palette");
-  if (BrickCount > 1) Fail("one file loaded more than one brick", "brick count");
-  Require(CompareLoadedPrefix({"x.bmp"}, {{"x.bmp", file}}), "reference loader");
+  Require(CompareWithReference({"x.bmp"}), "reference loader");
   FreePixelStore();
   return 0;
 }

@@ -35,8 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LoadBrickList("Bricks.lst");
   Require(CheckBrickLibrary(true), "brick library");
   Require(CheckPalette(true), "palette");
-  if (BrickCount > set.names.size()) Fail("more bricks loaded than the list names", "brick count");
-  Require(CompareLoadedPrefix(set.names, set.files), "reference loader");
+  Require(CompareWithReference(set.names), "reference loader");
   FreePixelStore();
   return 0;
 }

@@ -1,5 +1,4 @@
 // Fuzz target: the brick list reader on arbitrary bytes, over a folder of fixture bricks.
-#include <map>
 #include <string>
 
 #include "app/app.h"
@@ -11,14 +10,10 @@
 #include "palette/palette.h"
 #include "reference.h"
 
-namespace {
-std::map<std::string, std::string> Files;
-}
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   MakeScratchFolder("brick_list");
   InScratchFolder here;
-  Files = WriteFixtureBricks();
+  WriteFixtureBricks();
   return 0;
 }
 
@@ -33,8 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Require(CheckBrickLibrary(true), "brick library");
   Require(CheckPalette(true), "palette");
   const std::vector<std::string> names = ScanListNames(list);
-  if (BrickCount > names.size()) Fail("more bricks loaded than the list names", "brick count");
-  if (size <= 4096) Require(CompareLoadedPrefix(names, Files), "reference loader");
+  Require(CompareWithReference(names), "reference loader");
   FreePixelStore();
   return 0;
 }

@@ -70,7 +70,9 @@ std::string CheckBrickLibrary(bool fresh) {
       return Say("bricks %ld and %ld overlap in the pixel store", ranges[i - 1].brick, ranges[i].brick);
     }
   }
-  if (!(end <= PixelFill || (PixelFill == 0 && end == 65536))) {
+  // A brick that ends at the store's last byte leaves PixelFill where it began (it
+  // cannot count to 65536) and sets PixelStoreFull instead.
+  if (!(end <= PixelFill || (PixelStoreFull != 0 && end == 65536))) {
     return Say("a brick ends at %ld, behind PixelFill %ld", end, PixelFill);
   }
   if (fresh) {
