@@ -8,6 +8,7 @@
 #include "bricks/bricks.h"
 #include "display/display.h"
 #include "draw/draw.h"
+#include "editor/editor.h"
 #include "palette/palette.h"
 
 template <typename T>
@@ -36,4 +37,11 @@ void ResetProgramState() {
   Zero(BrickCount);
   PixelStore = nullptr;
   Zero(PixelFill);
+  // Level editor.
+  Zero(LevelGrid);
+  Zero(EditorState);
+  Zero(EditorClock);
+  Zero(PromptText);
+  Zero(PromptLength);
+  Zero(PromptDirty);
 }
