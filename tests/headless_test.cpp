@@ -1,0 +1,86 @@
+// The headless host: its script language, options, screenshots and trace.
+#include <gtest/gtest.h>
+
+#include "machine.h"
+#include "script.h"
+
+namespace {
+
+struct ScriptCase {
+  const char* text;
+  std::vector<std::pair<int, int>> keys;  // (character, scan code) of each keystroke
+};
+
+std::vector<std::pair<int, int>> KeysOf(const std::vector<ScriptItem>& items) {
+  std::vector<std::pair<int, int>> keys;
+  for (const ScriptItem& item : items) {
+    if (item.kind == ScriptItem::Kind::Key) keys.emplace_back(item.character, item.scanCode);
+  }
+  return keys;
+}
+
+TEST(ScriptTest, KeystrokeTokens) {
+  const ScriptCase cases[] = {
+      {"up down left right", {{0, 72}, {0, 80}, {0, 75}, {0, 77}}},
+      {"HOME End pgup PGDN ins del", {{0, 71}, {0, 79}, {0, 73}, {0, 81}, {0, 82}, {0, 83}}},
+      {"f1 f10 shift+f1 Shift+F10", {{0, 59}, {0, 68}, {0, 84}, {0, 93}}},
+      {"esc enter backspace tab space", {{27, 1}, {13, 28}, {8, 14}, {9, 15}, {32, 57}}},
+      {"plus minus", {{43, 13}, {45, 12}}},
+      {"byte:1 byte:255 ext:63 ext:0", {{1, 0}, {255, 0}, {0, 63}, {0, 0}}},
+      {"\"a b\" # comment \"x\"\n\"#\"", {{'a', 0}, {' ', 0}, {'b', 0}, {'#', 0}}},
+      {"\"\"", {}},
+  };
+  for (const ScriptCase& c : cases) {
+    std::vector<ScriptItem> items;
+    std::string error;
+    ASSERT_TRUE(ParseScript(c.text, &items, &error)) << c.text << ": " << error;
+    EXPECT_EQ(KeysOf(items), c.keys) << c.text;
+  }
+}
+
+TEST(ScriptTest, WaitsAndShots) {
+  std::vector<ScriptItem> items;
+  std::string error;
+  ASSERT_TRUE(ParseScript("wait 3 shot a.png\n  WAIT 0 shot \"b c.png\"", &items, &error)) << error;
+  ASSERT_EQ(items.size(), 4u);
+  EXPECT_EQ(items[0].kind, ScriptItem::Kind::Wait);
+  EXPECT_EQ(items[0].steps, 3);
+  EXPECT_EQ(items[1].path, "a.png");
+  EXPECT_EQ(items[2].steps, 0);
+  EXPECT_EQ(items[3].path, "b c.png");
+}
+
+TEST(ScriptTest, BadScriptsNameTheirLine) {
+  const char* cases[] = {"up\nbogus", "byte:0", "byte:256", "ext:x", "wait", "wait -1",
+                         "shot", "\"open", "up\n\nwait x"};
+  for (const char* text : cases) {
+    std::vector<ScriptItem> items;
+    std::string error;
+    EXPECT_FALSE(ParseScript(text, &items, &error)) << text;
+    EXPECT_EQ(error.rfind("script line ", 0), 0u) << error;
+  }
+  std::vector<ScriptItem> items;
+  std::string error;
+  ParseScript("up\nbogus", &items, &error);
+  EXPECT_EQ(error.rfind("script line 2:", 0), 0u) << error;
+}
+
+TEST(HeadlessTest, BadCommandLinesGiveOneLineAndStatusTwo) {
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"--bogus"},
+      {"--keys"},
+      {"--keys", "esc", "--script", "x"},
+      {"--script", "/nonexistent/script"},
+      {"--keys", "frobnicate"},
+      {"-C", "/nonexistent/folder", "--keys", "esc"},
+  };
+  for (const auto& arguments : cases) {
+    const HeadlessRun run = RunHeadless(arguments);
+    EXPECT_EQ(run.status, 2) << run.errors;
+    EXPECT_EQ(run.errors.find("brickyard-headless: "), 0u) << run.errors;
+    EXPECT_EQ(run.output, "");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+// The virtual PC's services, as the system relies on them.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "machine.h"
+#include "platform/pc/machine.h"
+#include "platform/pc_services.h"
+
+namespace {
+
+class VirtualPcTest : public ::testing::Test {
+ protected:
+  void SetUp() override { LoadProgram(); }
+  uint8_t* Frame(int physical) { return FarPointer(0xE0000000u) + 16384 * physical; }
+};
+
+TEST_F(VirtualPcTest, PageFrameShowsExactlyTheMappedPage) {
+  uint16_t segment = 0, handle = 0;
+  ASSERT_EQ(Int67_41_GetPageFrame(&segment), kEmsOk);
+  EXPECT_EQ(segment, 0xE000);
+  ASSERT_EQ(Int67_43_AllocatePages(3, &handle), kEmsOk);
+  for (uint16_t page = 0; page < 3; ++page) {
+    ASSERT_EQ(Int67_44_MapHandlePage(0, page, handle), kEmsOk);
+    std::memset(Frame(0), 0x10 + page, 16384);
+  }
+  // Any physical page shows what was written through another.
+  ASSERT_EQ(Int67_44_MapHandlePage(2, 1, handle), kEmsOk);
+  EXPECT_EQ(Frame(2)[0], 0x11);
+  EXPECT_EQ(Frame(2)[16383], 0x11);
+  ASSERT_EQ(Int67_44_MapHandlePage(0, 0, handle), kEmsOk);
+  EXPECT_EQ(Frame(0)[500], 0x10);
+}
+
+TEST_F(VirtualPcTest, RefusedMapsReturnTheDriverStatusAndLeaveThePageAsItWas) {
+  uint16_t handle = 0;
+  ASSERT_EQ(Int67_43_AllocatePages(2, &handle), kEmsOk);
+  ASSERT_EQ(Int67_44_MapHandlePage(1, 1, handle), kEmsOk);
+  Frame(1)[7] = 42;
+  EXPECT_EQ(Int67_44_MapHandlePage(1, 2, handle), kEmsLogicalPageOutOfRange);
+  EXPECT_EQ(Int67_44_MapHandlePage(1, 0, handle + 1), kEmsInvalidHandle);
+  EXPECT_EQ(Int67_44_MapHandlePage(4, 0, handle), kEmsPhysicalPageOutOfRange);
+  EXPECT_EQ(pc::GetCounters().emsRefused, 3u);
+  EXPECT_EQ(Frame(1)[7], 42);
+  EXPECT_EQ(pc::EmsLogicalPage(handle, 1)[7], 42);
+}
+
+TEST_F(VirtualPcTest, AllocationAndRelease) {
+  uint16_t a = 0, b = 0;
+  EXPECT_EQ(Int67_43_AllocatePages(0, &a), kEmsZeroPagesRequested);
+  EXPECT_EQ(Int67_43_AllocatePages(60000, &a), kEmsNotEnoughPages);
+  ASSERT_EQ(Int67_43_AllocatePages(19, &a), kEmsOk);
+  ASSERT_EQ(Int67_43_AllocatePages(19, &b), kEmsOk);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(pc::EmsOpenHandles(), 2u);
+  EXPECT_EQ(Int67_45_DeallocatePages(a), kEmsOk);
+  EXPECT_EQ(Int67_45_DeallocatePages(a), kEmsInvalidHandle);
+  EXPECT_EQ(pc::EmsOpenHandles(), 1u);
+  EXPECT_EQ(pc::EmsLogicalPage(a, 0), nullptr);
+}
+
+// Two physical pages may show the same logical page; stores through either survive.
+TEST_F(VirtualPcTest, TwoPhysicalPagesShowingOneLogicalPageKeepBothWriters) {
+  uint16_t handle = 0;
+  ASSERT_EQ(Int67_43_AllocatePages(4, &handle), kEmsOk);
+  ASSERT_EQ(Int67_44_MapHandlePage(0, 1, handle), kEmsOk);
+  ASSERT_EQ(Int67_44_MapHandlePage(1, 2, handle), kEmsOk);
+  Frame(1)[10] = 1;  // page 2 through physical page 1
+  ASSERT_EQ(Int67_44_MapHandlePage(0, 2, handle), kEmsOk);
+  EXPECT_EQ(Frame(0)[10], 1) << "the second view shows the first one's store";
+  Frame(0)[20] = 2;  // page 2 through physical page 0
+  ASSERT_EQ(Int67_44_MapHandlePage(0, 3, handle), kEmsOk);
+  ASSERT_EQ(Int67_44_MapHandlePage(1, 3, handle), kEmsOk);  // the stale view goes back
+  const uint8_t* page = pc::EmsLogicalPage(handle, 2);
+  EXPECT_EQ(page[10], 1);
+  EXPECT_EQ(page[20], 2);
+}
+
+TEST_F(VirtualPcTest, WindowAShowsTheSelectedBankOnly) {
+  ASSERT_EQ(Int10_4F02_SetVesaMode(0x101), kVesaOk);
+  uint8_t* window = FarPointer(kVideoWindowA);
+  window[5] = 1;  // bank 0 is selected by the mode set
+  ASSERT_EQ(Int10_4F05_SetWindowPosition(0, 3), kVesaOk);
+  EXPECT_EQ(window[5], 0);
+  window[6] = 3;
+  ASSERT_EQ(Int10_4F05_SetWindowPosition(0, 0), kVesaOk);
+  EXPECT_EQ(window[5], 1);
+  EXPECT_EQ(pc::VideoByte(5), 1);
+  EXPECT_EQ(pc::VideoByte(3 * 65536 + 6), 3);
+  EXPECT_EQ(Int10_4F05_SetWindowPosition(0, 8), 0x014F) << "beyond 512 KiB";
+  EXPECT_EQ(Int10_4F05_SetWindowPosition(1, 0), 0x014F) << "window B";
+  EXPECT_EQ(Int10_4F02_SetVesaMode(0x103), 0x014F);
+}
+
+TEST_F(VirtualPcTest, ModeSetClearsVideoMemory) {
+  ASSERT_EQ(Int10_4F02_SetVesaMode(0x101), kVesaOk);
+  FarPointer(kVideoWindowA)[9] = 9;
+  ASSERT_EQ(Int10_4F02_SetVesaMode(0x101), kVesaOk);
+  EXPECT_EQ(pc::VideoByte(9), 0);
+  Int10_00_SetVideoMode(3);
+  EXPECT_EQ(pc::VideoMode(), 3);
+}
+
+TEST_F(VirtualPcTest, DacTakesTripletsMaskAndSixBits) {
+  ASSERT_EQ(Int10_4F02_SetVesaMode(0x101), kVesaOk);
+  OutPortByte(0x3C8, 254);
+  const uint8_t bytes[] = {1, 2, 3, 0xFF, 5, 6, 7, 8, 9};  // 254, 255, then wraps to 0
+  for (uint8_t b : bytes) OutPortByte(0x3C9, b);
+  uint8_t r, g, b;
+  pc::DacEntry(254, &r, &g, &b);
+  EXPECT_EQ(r * 10000 + g * 100 + b, 10203);
+  pc::DacEntry(255, &r, &g, &b);
+  EXPECT_EQ(r * 10000 + g * 100 + b, 630506);
+  pc::DacEntry(0, &r, &g, &b);
+  EXPECT_EQ(r * 10000 + g * 100 + b, 70809);
+
+  FarPointer(kVideoWindowA)[0] = 254;
+  OutPortByte(0x3C6, 0xFF);
+  std::vector<uint8_t> rgb(640 * 480 * 3);
+  pc::VisibleImageRgb(rgb.data());
+  EXPECT_EQ(rgb[0], pc::Widen6To8(1));
+  OutPortByte(0x3C6, 0x01);  // 254 & 1 = 0: entry 0 shows
+  pc::VisibleImageRgb(rgb.data());
+  EXPECT_EQ(rgb[0], pc::Widen6To8(7));
+  EXPECT_EQ(pc::GetCounters().port3C9, 9u);
+}
+
+TEST(WidenTest, SixBitComponentsSpanZeroTo255Evenly) {
+  for (int c = 0; c < 64; ++c) {
+    const int expected = c * 4 + c / 16;  // the top two bits repeated below the six
+    EXPECT_EQ(pc::Widen6To8(static_cast<uint8_t>(c)), expected) << c;
+  }
+  EXPECT_EQ(pc::Widen6To8(63), 255);
+}
+
+TEST_F(VirtualPcTest, ExtendedKeysReadAsZeroThenScanCode) {
+  ASSERT_TRUE(pc::PushKeystroke(0, 72));
+  ASSERT_TRUE(pc::PushKeystroke('a', 30));
+  EXPECT_NE(KeyboardTest(), 0);
+  EXPECT_EQ(KeyboardRead(), 0);
+  EXPECT_NE(KeyboardTest(), 0) << "the scan code still waits";
+  EXPECT_EQ(KeyboardRead(), 72);
+  EXPECT_EQ(KeyboardRead(), 'a');
+  EXPECT_EQ(KeyboardTest(), 0);
+  EXPECT_EQ(pc::GetCounters().keyReads, 3u);
+  EXPECT_EQ(pc::GetCounters().keyTests, 3u);
+}
+
+TEST_F(VirtualPcTest, KeyboardBufferHoldsFifteenKeystrokes) {
+  for (int i = 0; i < 15; ++i) ASSERT_TRUE(pc::PushKeystroke('x', 45)) << i;
+  EXPECT_FALSE(pc::PushKeystroke('y', 21));
+  EXPECT_EQ(pc::KeystrokesWaiting(), 15u);
+}
+
+TEST_F(VirtualPcTest, RomFontLivesAtF000FA6E) {
+  EXPECT_EQ(FarPointer(kRomFont8x8), FarPointer(0xFFA6000Eu)) << "same linear address";
+  EXPECT_EQ(FarPointer(kRomFont8x8) + 1024, FarPointer(0xF000FE6Eu));
+}
+
+TEST_F(VirtualPcTest, OnlyRegularFilesOpen) {
+  const std::string folder = ScratchFolder("files");
+  EXPECT_EQ(HandleOpenReadOnly(folder.c_str()), -1);
+  EXPECT_EQ(StreamOpen(folder.c_str(), "rb"), nullptr);
+  EXPECT_EQ(StreamOpen(folder.c_str(), "wb"), nullptr);
+  EXPECT_EQ(HandleFileLength(-1), -1);
+  WriteFile(folder + "/f", "abc");
+  const int handle = HandleOpenReadOnly((folder + "/f").c_str());
+  ASSERT_GE(handle, 0);
+  EXPECT_EQ(HandleFileLength(handle), 3);
+  EXPECT_EQ(HandleClose(handle), 0);
+}
+
+TEST_F(VirtualPcTest, InjectedFaultsFailOnceThenClear) {
+  const std::string name = ScratchFolder("faults") + "/f";
+  pc::InjectFileFault(pc::FileFault::OpenWrite);
+  EXPECT_EQ(StreamOpen(name.c_str(), "wb"), nullptr);
+  FileStream* stream = StreamOpen(name.c_str(), "wb");
+  ASSERT_NE(stream, nullptr);
+  pc::InjectFileFault(pc::FileFault::Write);
+  EXPECT_EQ(StreamWrite("x", 1, 1, stream), 0u);
+  EXPECT_EQ(StreamWrite("x", 1, 1, stream), 1u);
+  EXPECT_EQ(StreamClose(stream), 0);
+}
+
+}  // namespace
