@@ -9,6 +9,7 @@
 #include "display/display.h"
 #include "draw/draw.h"
 #include "editor/editor.h"
+#include "intro/intro.h"
 #include "palette/palette.h"
 
 template <typename T>
@@ -29,6 +30,8 @@ void ResetProgramState() {
   Zero(DirtyTracking);
   // Drawing.
   Zero(DigitsDrawn);
+  // Intro. The generator's load-time state is 1, not 0.
+  RandomState = 1;
   // Palette.
   Zero(Palette);
   Zero(PaletteFill);
@@ -37,6 +40,8 @@ void ResetProgramState() {
   Zero(BrickCount);
   PixelStore = nullptr;
   Zero(PixelFill);
+  Zero(PixelStoreFull);
+  Zero(ListBuffer);
   // Level editor.
   Zero(LevelGrid);
   Zero(EditorState);
