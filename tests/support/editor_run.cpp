@@ -1,8 +1,6 @@
 // Test support for the level editor.
 #include "editor_run.h"
 
-#include <fstream>
-
 #include "editor/editor.h"
 #include "platform/pc/machine.h"
 
@@ -72,31 +70,3 @@ void EditorScript::Run() {
 }
 
 int EditorFrames() { return Current.frameCount; }
-
-void WriteBrickBitmap(const std::string& path, int rows,
-                      const std::function<Rgb(int, int)>& colour) {
-  std::string bytes(54, '\0');
-  auto put32 = [&bytes](size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-  };
-  const uint32_t pixelBytes = 32u * rows * 3;
-  bytes[0] = 'B';
-  bytes[1] = 'M';
-  put32(2, 54 + pixelBytes);
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, 32);
-  put32(22, static_cast<uint32_t>(rows));
-  bytes[26] = 1;
-  bytes[28] = 24;
-  put32(34, pixelBytes);
-  for (int row = 0; row < rows; ++row) {
-    for (int x = 0; x < 32; ++x) {
-      const Rgb c = colour(x, row);
-      bytes += static_cast<char>(c.blue);
-      bytes += static_cast<char>(c.green);
-      bytes += static_cast<char>(c.red);
-    }
-  }
-  std::ofstream(path, std::ios::binary) << bytes;
-}

@@ -1,5 +1,4 @@
-// Test support for the level editor: RunEditor driven in-process, one step a frame, and
-// brick bitmaps written on the spot.
+// Test support for the level editor: RunEditor driven in-process, one step a frame.
 #pragma once
 
 #include <cstdint>
@@ -35,10 +34,3 @@ int EditorFrames();
 // The scan codes of the editor's extended keys.
 constexpr uint8_t kScanF1 = 59, kScanF5 = 63, kScanHome = 71, kScanUp = 72, kScanLeft = 75,
                   kScanRight = 77, kScanDown = 80, kScanShiftF1 = 84, kScanShiftF2 = 85;
-
-struct Rgb {
-  uint8_t red, green, blue;
-};
-// A 24-bit bottom-up BMP of 32 x rows pixels; colour(x, row) gives the pixel on screen,
-// row 0 at the top as the editor shows it (the first row of the file).
-void WriteBrickBitmap(const std::string& path, int rows, const std::function<Rgb(int, int)>& colour);
