@@ -10,7 +10,6 @@
 namespace {
 
 constexpr int32_t kBrickWidth = 32;
-constexpr uint32_t kPixelStoreBytes = 65536;
 
 }  // namespace
 
