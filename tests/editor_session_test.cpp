@@ -261,9 +261,6 @@ TEST_F(EditorSession, PlaceShortAndTallBricksScrollSaveAndLoad) {
     kept.Window(grid, 12, 30, 6);
     kept.Brick(1, 32 * 18, 96);
     kept.Frame(32 * 18, 96, 32, 16, 4);
-    // The cursor left (31, 4) and painted its outline in the grid colour, 0, which the
-    // samples' black edges hide; the load's redraw draws the brick again anyway.
-    kept.Frame(32 * 19, 64, 32, 16, 0);
     EXPECT_EQ(RegionDifferences(loaded, kept, 0, 0, 640, 320), "");
     Screen redrawn;
     redrawn.Window(grid, 12, 30, 6);
