@@ -4,8 +4,8 @@
 
 #include <cstddef>
 #include <map>
-#include <type_traits>
 #include <string>
+#include <type_traits>
 
 #include "bricks/bricks.h"
 #include "editor/editor.h"
@@ -42,9 +42,10 @@ struct PlacementCase {
 Cell At(int16_t y) { return Cell{kColumn, y}; }
 const Cell None{};
 
+// Each case: before (rows of the cursor's column), brush, cursor row, after, recorded cells.
 const PlacementCase kCases[] = {
-    {"tall brush on row 19 changes nothing", {{18, N}, {19, N2}}, T, 19, {{18, N}, {19, N2}}, None, None},
-    {"tall brush on row 19 under a tall brick changes nothing", {{18, T}}, T2, 19, {{18, T}}, None, None},
+    {"tall on row 19: nothing", {{18, N}, {19, N2}}, T, 19, {{18, N}, {19, N2}}, None, None},
+    {"tall on row 19 under a tall brick: nothing", {{18, T}}, T2, 19, {{18, T}}, None, None},
     {"normal on empty", {}, N, 5, {{5, N}}, At(5), None},
     {"normal on a normal brick", {{5, N2}}, N, 5, {{5, N}}, At(5), None},
     {"normal on row 0", {{1, N2}}, N, 0, {{0, N}, {1, N2}}, At(0), None},
@@ -54,26 +55,26 @@ const PlacementCase kCases[] = {
     {"normal on a tall brick frees its lower half", {{5, T}}, N, 5, {{5, N}}, At(5), At(6)},
     {"eraser on a tall brick", {{5, T}}, 0, 5, {}, At(5), At(6)},
     {"eraser on a tall brick on row 0", {{0, T}}, 0, 0, {}, At(0), At(1)},
-    {"normal on the lower half removes the brick above", {{4, T}}, N, 5, {{5, N}}, At(5), At(4)},
-    {"eraser on the lower half empties both cells", {{4, T}}, 0, 5, {}, At(5), At(4)},
-    {"eraser on the lower half on row 19", {{18, T}}, 0, 19, {}, At(19), At(18)},
+    {"normal on a lower half removes the brick", {{4, T}}, N, 5, {{5, N}}, At(5), At(4)},
+    {"eraser on a lower half empties both cells", {{4, T}}, 0, 5, {}, At(5), At(4)},
+    {"eraser on a lower half on row 19", {{18, T}}, 0, 19, {}, At(19), At(18)},
     {"tall on empty", {}, T, 5, {{5, T}}, At(5), None},
     {"tall on row 0", {}, T, 0, {{0, T}}, At(0), None},
     {"tall covers a normal brick below", {{6, N}}, T, 5, {{5, T}}, At(5), None},
     {"tall on a normal brick", {{5, N}, {7, N2}}, T, 5, {{5, T}, {7, N2}}, At(5), None},
-    {"tall on the tall brick below: its lower half is repainted", {{6, T2}}, T, 5, {{5, T}}, At(5), At(7)},
-    {"tall on a tall brick whose lower half it covers", {{5, T2}}, T, 5, {{5, T}}, At(5), None},
+    {"tall on the tall brick below: repaint its half", {{6, T2}}, T, 5, {{5, T}}, At(5), At(7)},
+    {"tall on a tall brick", {{5, T2}}, T, 5, {{5, T}}, At(5), None},
     {"tall on itself records only its cell", {{5, T}}, T, 5, {{5, T}}, At(5), None},
     {"tall on row 18 empties row 19", {{19, N}}, T, 18, {{18, T}}, At(18), None},
-    {"tall on row 18 over a tall code on row 19 records no row 20", {{19, T2}}, T, 18, {{18, T}}, At(18), None},
-    {"tall on row 17 over a tall brick on row 18 records row 19", {{18, T2}}, T, 17, {{17, T}}, At(17), At(19)},
+    {"tall on 18 over a tall code on 19: no row 20", {{19, T2}}, T, 18, {{18, T}}, At(18), None},
+    {"tall on 17 over a tall brick on 18", {{18, T2}}, T, 17, {{17, T}}, At(17), At(19)},
     {"tall on the lower half of the brick above", {{4, T2}}, T, 5, {{5, T}}, At(5), At(4)},
-    {"tall between two tall bricks: the upper one is not recorded", {{4, T2}, {6, T2}}, T, 5, {{5, T}}, At(5), At(7)},
-    {"tall on row 18 under a tall brick on row 17", {{17, T2}, {19, N}}, T, 18, {{18, T}}, At(18), At(17)},
-    {"normal on the upper of two stacked tall codes", {{5, T}, {6, T2}}, N, 5, {{5, N}, {6, 0}}, At(5), At(6)},
-    {"normal on a tall code on row 19 that a load put there", {{19, T}}, N, 19, {{19, N}}, At(19), None},
-    {"eraser on a tall code under a tall code: both go", {{4, T}, {5, T2}}, 0, 5, {}, At(5), At(4)},
-    {"code above the library counts as normal", {{5, 200}}, T, 5, {{5, T}}, At(5), None},
+    {"tall between two tall: upper not recorded", {{4, T2}, {6, T2}}, T, 5, {{5, T}}, At(5), At(7)},
+    {"tall on 18 under a tall brick on 17", {{17, T2}, {19, N}}, T, 18, {{18, T}}, At(18), At(17)},
+    {"normal on the upper of stacked tall codes", {{5, T}, {6, T2}}, N, 5, {{5, N}}, At(5), At(6)},
+    {"normal on a tall code a load put on 19", {{19, T}}, N, 19, {{19, N}}, At(19), None},
+    {"eraser on a tall code under a tall code", {{4, T}, {5, T2}}, 0, 5, {}, At(5), At(4)},
+    {"a code beyond the library is normal", {{5, 200}}, T, 5, {{5, T}}, At(5), None},
 };
 
 TEST(PlaceBrush, TableOfCases) {

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <filesystem>
 #include <iterator>
-#include <vector>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "editor/editor.h"
 #include "platform/pc/machine.h"
@@ -53,8 +53,8 @@ std::string RandomLevel(unsigned seed) {
 TEST_F(LevelFileTest, SaveAndLoadGiveBackAnyBytes) {
   std::string every(640, '\0');
   for (int i = 0; i < 640; ++i) every[i] = static_cast<char>(i * 7 + 3);
-  for (const std::string& level : {every, RandomLevel(1), std::string(640, '\xFF'),
-                                   std::string(640, '\0')}) {
+  for (const std::string& level :
+       {every, RandomLevel(1), std::string(640, '\xFF'), std::string(640, '\0')}) {
     SetGrid(level);
     SaveLevel("round.lvl");
     EXPECT_EQ(ReadFile(folder_ + "/round.lvl"), level) << "the file is the grid, row by row";
@@ -80,8 +80,9 @@ TEST_F(LevelFileTest, OnlyAFileOfExactly640BytesLoads) {
   const struct {
     size_t length;
     uint8_t message;
-  } cases[] = {{0, kMessageWrongFormat}, {1, kMessageWrongFormat}, {639, kMessageWrongFormat},
-               {640, 0}, {641, kMessageWrongFormat}, {1280, kMessageWrongFormat}};
+  } cases[] = {{0, kMessageWrongFormat},   {1, kMessageWrongFormat},
+               {639, kMessageWrongFormat}, {640, 0},
+               {641, kMessageWrongFormat}, {1280, kMessageWrongFormat}};
   for (const auto& c : cases) {
     SCOPED_TRACE("length " + std::to_string(c.length));
     const std::string before = RandomLevel(4);
@@ -146,9 +147,9 @@ TEST_F(LevelFileTest, FailedSavesLeaveTheOldLevelAndNoTemporary) {
     const char* name;
     pc::FileFault fault;
   } cases[] = {
-      {"old.lvl", pc::FileFault::OpenWrite}, {"old.lvl", pc::FileFault::Write},
-      {"old.lvl", pc::FileFault::Flush},     {"old.lvl", pc::FileFault::Close},
-      {"old.lvl", pc::FileFault::Rename},    {"folder.lvl", pc::FileFault::None},
+      {"old.lvl", pc::FileFault::OpenWrite},    {"old.lvl", pc::FileFault::Write},
+      {"old.lvl", pc::FileFault::Flush},        {"old.lvl", pc::FileFault::Close},
+      {"old.lvl", pc::FileFault::Rename},       {"folder.lvl", pc::FileFault::None},
       {"nowhere/old.lvl", pc::FileFault::None},
   };
   std::filesystem::create_directory(folder_ + "/folder.lvl");

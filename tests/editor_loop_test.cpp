@@ -331,13 +331,7 @@ TEST_F(EditorLoopTest, TheClockStopsAtTwoToTheTwentyFour) {
 }
 
 TEST_F(EditorLoopTest, EscOutsideAPromptLeavesWithoutSaving) {
-  EditorScript()
-      .Check([] { GiveBricks(); })
-      .Key('+')
-      .Key(' ')
-      .Key(27)
-      .Idle()
-      .Run();
+  EditorScript().Check([] { GiveBricks(); }).Key('+').Key(' ').Key(27).Idle().Run();
   EXPECT_EQ(EditorFrames(), 3);
   EXPECT_EQ(LevelGrid[0][0], 1);
   EXPECT_EQ(RunState, 0);

@@ -1,6 +1,5 @@
 // The file prompt's input rules, driven one PollPrompt at a time.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>

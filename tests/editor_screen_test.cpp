@@ -65,7 +65,8 @@ class ScreenTest : public MachineTest {
       BrickTable[k] = entries[k];
       const int rows = (entries[k] & 1) ? 32 : 16;
       for (int i = 0; i < 32 * rows; ++i) {
-        PixelStore[(entries[k] & 0xFFFE) + i] = static_cast<uint8_t>(16 + 50 * k + (i / 32) + (i % 7));
+        PixelStore[(entries[k] & 0xFFFE) + i] =
+            static_cast<uint8_t>(16 + 50 * k + (i / 32) + (i % 7));
       }
     }
     BrickCount = 4;
@@ -159,7 +160,7 @@ TEST_F(ScreenTest, TheMiddleSlotSwaysWithTheClock) {
 
 TEST_F(ScreenTest, ATallBrickInASlotReachesIntoTheNext) {
   EditorState.brush = 3;  // top slot: tall brick 2 over y 368..399, reaching the middle
-  EditorClock.time = 16;   // middle slot at x 25, drawn over the tall brick's lower rows
+  EditorClock.time = 16;  // middle slot at x 25, drawn over the tall brick's lower rows
   ComposeEditorScreen();
   Picture640 p;
   PaintSelector(p, 25);
@@ -168,9 +169,9 @@ TEST_F(ScreenTest, ATallBrickInASlotReachesIntoTheNext) {
 }
 
 TEST_F(ScreenTest, FullRedrawClearsEmptyCellsButNotUnderATallBrick) {
-  LevelGrid[2][3] = 2;   // tall on rows 2..3
+  LevelGrid[2][3] = 2;  // tall on rows 2..3
   LevelGrid[5][0] = 1;
-  LevelGrid[6][4] = 4;   // tall on rows 6..7, and a code under it that a load put there
+  LevelGrid[6][4] = 4;  // tall on rows 6..7, and a code under it that a load put there
   LevelGrid[7][4] = 3;
   LevelGrid[19][8] = 2;  // tall on row 19: its lower half goes below the window
   LevelGrid[0][25] = 1;  // outside the window
@@ -184,8 +185,10 @@ TEST_F(ScreenTest, FullRedrawClearsEmptyCellsButNotUnderATallBrick) {
       for (int k = 0; k < 20; ++k) {
         const uint8_t code = LevelGrid[r][k];
         const bool underTall = r > 0 && IsTallCode(LevelGrid[r - 1][k]);
-        if (code != 0) p.Brick(code, 32 * k, 16 * r);
-        else if (mode == 2 && !underTall) p.Fill(32 * k, 16 * r, 32, 16, 0);
+        if (code != 0)
+          p.Brick(code, 32 * k, 16 * r);
+        else if (mode == 2 && !underTall)
+          p.Fill(32 * k, 16 * r, 32, 16, 0);
       }
     }
     PaintSelector(p, 16);

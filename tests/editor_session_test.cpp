@@ -179,13 +179,13 @@ std::string GridBytes(const uint8_t grid[20][32]) {
 TEST_F(EditorSession, PlaceShortAndTallBricksScrollSaveAndLoad) {
   Session s;
   s.Wait(1).Shot("start.png");
-  s.Key("down").Key("plus").Key("space");                       // brick 1 at (0, 1)
-  s.Key("right").Key("plus").Key("space");                      // brick 2 at (1, 1)
+  s.Key("down").Key("plus").Key("space");                         // brick 1 at (0, 1)
+  s.Key("right").Key("plus").Key("space");                        // brick 2 at (1, 1)
   s.Key("plus", 17).Key("right", 2).Key("down", 2).Key("space");  // tall 19 at (3, 3)
   s.Key("plus").Key("down").Key("space");  // tall 20 on 19's lower half: 19 goes
   s.Key("right").Key("space");             // tall 20 at (4, 4)
   s.Shot("placed.png");
-  s.Key("right", 11).Key("space");  // tall 20 at (15, 4)
+  s.Key("right", 11).Key("space");                                        // tall 20 at (15, 4)
   s.Key("right", 16).Key("minus", 19).Key("space").Shot("scrolled.png");  // brick 1 at (31, 4)
   s.Key("shift+f1").Wait(1).Type("a.lvl").Shot("prompt.png").Key("enter").Shot("saved.png");
   // A brick the saved level lacks, then the level loaded back over it.
@@ -289,8 +289,8 @@ TEST_F(EditorSession, FailedLoadsAndSavesShowTheirMessageAndChangeNothing) {
     const char* shot;
     const char* text;  // nullptr: the line is blank
   } lines[] = {
-      {"missing.png", "File Doesn't Exist"}, {"missing-last.png", "File Doesn't Exist"},
-      {"missing-gone.png", nullptr},         {"short.png", "Wrong Format"},
+      {"missing.png", "File Doesn't Exist"},  {"missing-last.png", "File Doesn't Exist"},
+      {"missing-gone.png", nullptr},          {"short.png", "Wrong Format"},
       {"dir-load.png", "File Doesn't Exist"}, {"dir-save.png", "Save Failed"},
   };
   for (const auto& line : lines) {

@@ -71,7 +71,7 @@ void DrawEditor();
 
 constexpr int kPromptCharacters = 30;
 
-extern char PromptText[32];  // the typed name, zero-terminated
+extern char PromptText[32];   // the typed name, zero-terminated
 extern int16_t PromptLength;  // characters typed, 0..30; -1 while no input is in progress
 extern uint8_t PromptDirty;   // the prompt line is blanked before it is drawn next
 

@@ -12,10 +12,10 @@
 // at the next keyboard test, before the frame step that follows them.
 class EditorScript {
  public:
-  EditorScript& Key(uint8_t character);    // a character key in this frame
-  EditorScript& Extended(uint8_t scanCode);  // 0 and the scan code in this frame
+  EditorScript& Key(uint8_t character);         // a character key in this frame
+  EditorScript& Extended(uint8_t scanCode);     // 0 and the scan code in this frame
   EditorScript& Text(const std::string& text);  // one character a frame
-  EditorScript& Idle(int frames = 1);      // frames with no key
+  EditorScript& Idle(int frames = 1);           // frames with no key
   EditorScript& Check(std::function<void()> check);
   // After the last step every keyboard test gets Esc.
   void Run();
