@@ -54,8 +54,13 @@ void WriteBack(int k) {
   if (!p.aliased) {
     std::memcpy(backing, shown, kEmsPageBytes);
   } else {
-    for (uint32_t i = 0; i < kEmsPageBytes; ++i) {
-      if (shown[i] != p.snapshot[i]) backing[i] = shown[i];
+    // Block by block, so the common case (few bytes changed) costs a memcmp per block.
+    constexpr uint32_t kBlock = 256;
+    for (uint32_t block = 0; block < kEmsPageBytes; block += kBlock) {
+      if (std::memcmp(shown + block, p.snapshot + block, kBlock) == 0) continue;
+      for (uint32_t i = block; i < block + kBlock; ++i) {
+        if (shown[i] != p.snapshot[i]) backing[i] = shown[i];
+      }
     }
     std::memcpy(p.snapshot, shown, kEmsPageBytes);
   }
