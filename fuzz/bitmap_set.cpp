@@ -29,4 +29,3 @@ std::string EncodeBitmapRecord(uint8_t flags, const std::string& file) {
   record[2] = static_cast<char>(file.size() >> 8);
   return record + file;
 }
-

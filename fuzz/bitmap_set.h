@@ -18,7 +18,7 @@ constexpr uint8_t kRecordMissing = 0x80;
 
 struct BitmapSet {
   std::map<std::string, std::string> files;  // the files written
-  std::vector<std::string> names;           // the list, in order
+  std::vector<std::string> names;            // the list, in order
 };
 
 BitmapSet DecodeBitmapSet(const uint8_t* data, size_t size);

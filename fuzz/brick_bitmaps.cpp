@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!WriteBytes(name, bytes)) Fail("cannot write " + name, "set-up");
     Written.push_back(name);
   }
-  if (!WriteBytes("Bricks.lst", MakeBrickList(set.names))) Fail("cannot write Bricks.lst", "set-up");
+  if (!WriteBytes("Bricks.lst", MakeBrickList(set.names)))
+    Fail("cannot write Bricks.lst", "set-up");
   LoadFreshProgram();
   AllocatePixelStore();
   InitDefaultPalette();

@@ -58,8 +58,8 @@ std::string CompareWithReference(const std::vector<std::string>& names) {
     if (fill + pixels.size() > 65536) break;
     const size_t k = loaded++;
     if (k >= BrickCount) {
-      std::snprintf(text, sizeof text, "brick %zu (%s) not loaded: BrickCount %u", k,
-                    name.c_str(), BrickCount);
+      std::snprintf(text, sizeof text, "brick %zu (%s) not loaded: BrickCount %u", k, name.c_str(),
+                    BrickCount);
       return text;
     }
     const auto entry = static_cast<uint16_t>(fill | (tall ? 1 : 0));
@@ -70,8 +70,8 @@ std::string CompareWithReference(const std::vector<std::string>& names) {
     }
     for (size_t i = 0; i < pixels.size(); ++i) {
       if (PixelStore[fill + i] != pixels[i]) {
-        std::snprintf(text, sizeof text, "brick %zu (%s) pixel %zu is %u, the reference says %u",
-                      k, name.c_str(), i, PixelStore[fill + i], pixels[i]);
+        std::snprintf(text, sizeof text, "brick %zu (%s) pixel %zu is %u, the reference says %u", k,
+                      name.c_str(), i, PixelStore[fill + i], pixels[i]);
         return text;
       }
     }
@@ -90,8 +90,9 @@ std::string CompareWithReference(const std::vector<std::string>& names) {
   for (int i = 16; i < palette.fill; ++i) {
     for (int c = 0; c < 3; ++c) {
       if (Palette[i][c] != palette.entries[i][c]) {
-        std::snprintf(text, sizeof text, "palette entry %d component %d is %u, the reference says %u",
-                      i, c, Palette[i][c], palette.entries[i][c]);
+        std::snprintf(text, sizeof text,
+                      "palette entry %d component %d is %u, the reference says %u", i, c,
+                      Palette[i][c], palette.entries[i][c]);
         return text;
       }
     }

@@ -22,10 +22,13 @@ struct FixtureFile {
 
 const std::vector<FixtureFile>& Files() {
   static const std::vector<FixtureFile> files = {
-      {"a", MakeBrickBmp(16, 31, 3)},  {"b", MakeBrickBmp(16, 32, 12)},
-      {"t", MakeBrickBmp(32, 33, 4)},  {"u", MakeBrickBmp(32, 34, 20)},
+      {"a", MakeBrickBmp(16, 31, 3)},
+      {"b", MakeBrickBmp(16, 32, 12)},
+      {"t", MakeBrickBmp(32, 33, 4)},
+      {"u", MakeBrickBmp(32, 34, 20)},
       {"Bricks.lst", MakeBrickList({"a", "b", "t", "u"})},
-      {"l", FixtureLevel()},           {"x", BrokenLevel()},
+      {"l", FixtureLevel()},
+      {"x", BrokenLevel()},
       {"w", std::string(100, '\2')}};
   return files;
 }
@@ -35,7 +38,7 @@ const std::vector<FixtureFile>& Files() {
 std::string FixtureLevel() {
   std::string level(640, '\0');
   for (int x = 0; x < 32; ++x) {
-    level[static_cast<size_t>(x)] = static_cast<char>(1 + x % 2);        // row 0: short
+    level[static_cast<size_t>(x)] = static_cast<char>(1 + x % 2);           // row 0: short
     level[static_cast<size_t>(5 * 32 + x)] = static_cast<char>(3 + x % 2);  // row 5: tall
     level[static_cast<size_t>(18 * 32 + x)] = static_cast<char>(x % 3 == 0 ? 3 : 0);  // row 18
   }
@@ -46,8 +49,8 @@ std::string BrokenLevel() {
   std::string level(640, '\0');
   for (int x = 0; x < 32; ++x) {
     level[static_cast<size_t>(19 * 32 + x)] = static_cast<char>(3 + x % 2);  // tall on row 19
-    level[static_cast<size_t>(7 * 32 + x)] = 4;                             // tall ...
-    level[static_cast<size_t>(8 * 32 + x)] = static_cast<char>(1 + x % 4);  // ... with codes under
+    level[static_cast<size_t>(7 * 32 + x)] = 4;                              // tall ...
+    level[static_cast<size_t>(8 * 32 + x)] = static_cast<char>(1 + x % 4);   // ... with codes under
     level[static_cast<size_t>(12 * 32 + x)] = static_cast<char>(5 + x * 8);  // beyond the library
   }
   return level;
@@ -55,7 +58,8 @@ std::string BrokenLevel() {
 
 void WriteEditorFixture() {
   for (const FixtureFile& file : Files()) {
-    if (!WriteBytes(file.name, file.bytes)) Fail(std::string("cannot write ") + file.name, "set-up");
+    if (!WriteBytes(file.name, file.bytes))
+      Fail(std::string("cannot write ") + file.name, "set-up");
   }
   mkdir("d", 0755);
 }

@@ -8,10 +8,10 @@ bool KeyStream::Next(Keystroke* key) {
   const int command = data_[at_++] & 31;
   *key = {false, 0, 0};
   static const Keystroke kTable[] = {
-      {false, 0, 72}, {false, 0, 80}, {false, 0, 75}, {false, 0, 77}, {false, 0, 72},
-      {false, 0, 80}, {false, 0, 75}, {false, 0, 77}, {false, 32, 57}, {false, 32, 57},
-      {false, 43, 13}, {false, 45, 12}, {false, 0, 63}, {false, 0, 84}, {false, 0, 85},
-      {false, 13, 28}, {false, 8, 14}, {false, 27, 1}, {true, 0, 0}};
+      {false, 0, 72},  {false, 0, 80},  {false, 0, 75}, {false, 0, 77},  {false, 0, 72},
+      {false, 0, 80},  {false, 0, 75},  {false, 0, 77}, {false, 32, 57}, {false, 32, 57},
+      {false, 43, 13}, {false, 45, 12}, {false, 0, 63}, {false, 0, 84},  {false, 0, 85},
+      {false, 13, 28}, {false, 8, 14},  {false, 27, 1}, {true, 0, 0}};
   if (command < 19) {
     *key = kTable[command];
   } else if (command == 19 || command == 20) {

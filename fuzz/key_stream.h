@@ -38,7 +38,7 @@ constexpr char kUp = 0, kDown = 1, kLeft = 2, kRight = 3, kSpace = 8, kPlus = 10
                kF5 = 12, kSave = 13, kLoad = 14, kEnter = 15, kBackspace = 16, kEsc = 17,
                kIdle = 18;
 std::string Repeat(char key, int times);
-std::string Character(uint8_t character);  // 19 and the byte
-std::string Extended(uint8_t scanCode);    // 20 and the scan code
+std::string Character(uint8_t character);   // 19 and the byte
+std::string Extended(uint8_t scanCode);     // 20 and the scan code
 std::string Name(const std::string& name);  // name characters, or Character for others
 }  // namespace keys

@@ -20,9 +20,10 @@ std::string Script() {
   for (int row = 0; row < 20; ++row) script += std::string(1, kSpace) + kUp;
   script += std::string(1, kPlus) + kPlus;
   for (int row = 0; row < 20; ++row) script += std::string(1, kSpace) + kDown;
-  script += Repeat(kRight, 31) + kF5;  // the view scrolls to its right end
+  script += Repeat(kRight, 31) + kF5;                    // the view scrolls to its right end
   script += std::string(1, kLoad) + Name("f") + kEnter;  // loaded again over the edits
-  for (int step = 0; step < 10; ++step) script += std::string(1, kMinus) + kSpace + kUp + kSpace + kLeft;
+  for (int step = 0; step < 10; ++step)
+    script += std::string(1, kMinus) + kSpace + kUp + kSpace + kLeft;
   return script;
 }
 
@@ -40,7 +41,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   InScratchFolder here;
   RestoreEditorFixture();
-  if (!WriteBytes("f", std::string(reinterpret_cast<const char*>(data), size))) Fail("cannot write f", "set-up");
+  if (!WriteBytes("f", std::string(reinterpret_cast<const char*>(data), size)))
+    Fail("cannot write f", "set-up");
   RunKeyStream(reinterpret_cast<const uint8_t*>(kScript.data()), kScript.size());
   return 0;
 }

@@ -18,7 +18,8 @@ void Seed(const std::string& target, const std::string& name, const std::string&
   const std::string folder = Root + "/" + target;
   std::filesystem::create_directories(folder);
   if (!WriteBytes(folder + "/" + name, bytes)) {
-    std::fprintf(stderr, "brickyard-fuzz-seeds: cannot write %s/%s\n", folder.c_str(), name.c_str());
+    std::fprintf(stderr, "brickyard-fuzz-seeds: cannot write %s/%s\n", folder.c_str(),
+                 name.c_str());
     ++Failures;
   }
 }
@@ -57,18 +58,17 @@ void BrickBitmapSeeds() {
 
 void BrickBitmapsSeeds() {
   const std::string s = MakeBrickBmp(16, 21, 3), t = MakeBrickBmp(32, 22, 5);
-  Seed("brick_bitmaps", "mixed", EncodeBitmapRecord(1, s) + EncodeBitmapRecord(2, t) +
-                                     EncodeBitmapRecord(1 | kRecordMissing, "") +
-                                     EncodeBitmapRecord(1, s.substr(0, 500)) +
-                                     EncodeBitmapRecord(1, ""));
-  Seed("brick_bitmaps", "full-store", EncodeBitmapRecord(63, s) + EncodeBitmapRecord(63, s) +
-                                          EncodeBitmapRecord(5, t));
-  Seed("brick_bitmaps", "full-table", EncodeBitmapRecord(63 | kRecordMissing, "") +
-                                          EncodeBitmapRecord(63 | kRecordMissing, "") +
-                                          EncodeBitmapRecord(63 | kRecordMissing, "") +
-                                          EncodeBitmapRecord(63 | kRecordMissing, "") +
-                                          EncodeBitmapRecord(63 | kRecordMissing, "") +
-                                          EncodeBitmapRecord(4, s));
+  Seed("brick_bitmaps", "mixed",
+       EncodeBitmapRecord(1, s) + EncodeBitmapRecord(2, t) +
+           EncodeBitmapRecord(1 | kRecordMissing, "") + EncodeBitmapRecord(1, s.substr(0, 500)) +
+           EncodeBitmapRecord(1, ""));
+  Seed("brick_bitmaps", "full-store",
+       EncodeBitmapRecord(63, s) + EncodeBitmapRecord(63, s) + EncodeBitmapRecord(5, t));
+  Seed("brick_bitmaps", "full-table",
+       EncodeBitmapRecord(63 | kRecordMissing, "") + EncodeBitmapRecord(63 | kRecordMissing, "") +
+           EncodeBitmapRecord(63 | kRecordMissing, "") +
+           EncodeBitmapRecord(63 | kRecordMissing, "") +
+           EncodeBitmapRecord(63 | kRecordMissing, "") + EncodeBitmapRecord(4, s));
   std::string colours;
   for (int k = 0; k < 8; ++k) colours += EncodeBitmapRecord(1, MakeBrickBmp(32, 100 + k, 64));
   Seed("brick_bitmaps", "many-colours", colours);

@@ -58,8 +58,8 @@ bool ReferenceBrick(const std::string& file, ReferencePalette& palette, bool* ta
     const auto blue = static_cast<uint8_t>(file[54 + 3 * i]);
     const auto green = static_cast<uint8_t>(file[55 + 3 * i]);
     const auto red = static_cast<uint8_t>(file[56 + 3 * i]);
-    const auto key = static_cast<uint16_t>(((red >> 3) << 11) | ((green >> 3) << 6) |
-                                           ((blue >> 3) << 1) | 1);
+    const auto key =
+        static_cast<uint16_t>(((red >> 3) << 11) | ((green >> 3) << 6) | ((blue >> 3) << 1) | 1);
     pixels->push_back(palette.Match(key));
   }
   return true;

@@ -42,7 +42,8 @@ void EditorSeeds(SeedWriter seed) {
                             kPlus + kSpace + kRight + kPlus + kSpace + kDown + kMinus + kSpace;
   seed("editor_keys", "place", place + Repeat(kDown, 19) + kSpace + kPlus + kSpace);
   seed("editor_keys", "scroll", Repeat(kRight, 33) + kF5 + Repeat(kLeft, 33) + kF5);
-  // Tall bricks on rows 17, 18 and 19, then the eraser on a lower half and a short brick on a tall one.
+  // Tall bricks on rows 17, 18 and 19, then the eraser on a lower half and a short brick on a tall
+  // one.
   seed("editor_keys", "tall-rules",
        Repeat(kPlus, 3) + Repeat(kDown, 17) + kSpace + kDown + kSpace + kDown + kSpace + kUp +
            Repeat(kMinus, 3) + kSpace + kUp + kPlus + kSpace + kDown + kDown + kSpace);
@@ -54,8 +55,8 @@ void EditorSeeds(SeedWriter seed) {
   seed("editor_keys", "prompt-editing",
        std::string(1, kSave) + kEnter + kBackspace + Character(200) + Character(255) +
            Character(1) + Character(9) + Character(' ') + Extended(72) + kSpace + kPlus +
-           Name("abdltuwx.1_abdltuwx.1_abdltuwx.1_") + Repeat(kBackspace, 3) + Name("xyz") +
-           kEsc + kLoad + Name("u") + kBackspace + kBackspace + Name("l") + kEnter);
+           Name("abdltuwx.1_abdltuwx.1_abdltuwx.1_") + Repeat(kBackspace, 3) + Name("xyz") + kEsc +
+           kLoad + Name("u") + kBackspace + kBackspace + Name("l") + kEnter);
   seed("editor_keys", "odd-keys",
        Extended(59) + Extended(71) + Extended(0) + Extended(255) + Character(0) + Character(27));
 }

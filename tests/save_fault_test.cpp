@@ -58,18 +58,19 @@ bool LineShows(const std::string& text) {
 }
 
 struct Outcome {
-  std::string file;           // the target's bytes afterwards ("" when not a regular file)
+  std::string file;  // the target's bytes afterwards ("" when not a regular file)
   bool regular = false;
   uint8_t messageCode = 0;
   int16_t messageTimer = 0;
-  bool shown = false;         // the line showed "Save Failed" in the frame after the save
-  bool blank = false;         // the line was blank then
+  bool shown = false;  // the line showed "Save Failed" in the frame after the save
+  bool blank = false;  // the line was blank then
   std::set<std::string> listing;
 };
 
 // Places brick 1 at (0, 0), so the grid differs from the old level, and saves it under
 // `name`; `fault` runs just before Enter. Looks at the result one frame later.
-Outcome Save(const std::string& folder, const std::string& name, const std::function<void()>& fault) {
+Outcome Save(const std::string& folder, const std::string& name,
+             const std::function<void()>& fault) {
   std::vector<std::function<void()>> steps = {[] { PushKey('+'); }, [] { PushKey(' '); },
                                               [] { PushKey(0, 84); }};
   for (char c : name) steps.push_back([c] { PushKey(static_cast<uint8_t>(c)); });

@@ -25,9 +25,8 @@ constexpr Key kSave{0, 84}, kLoad{0, 85}, kEnter{13, 28}, kEsc{27, 1}, kBackspac
 
 // Names the soak saves and loads: a few levels of its own, the bad files beside them,
 // and names the file system refuses.
-const std::vector<std::string> kNames = {"one.lev", "two.lev", "three",  "broken.lev",
-                                         "short.lev", "dir.lev", "missing", ".",
-                                         "..",       "Bricks.lst"};
+const std::vector<std::string> kNames = {"one.lev", "two.lev", "three", "broken.lev", "short.lev",
+                                         "dir.lev", "missing", ".",     "..",         "Bricks.lst"};
 
 class Soak {
  public:
@@ -130,7 +129,7 @@ TEST(Soak, RandomKeysKeepEveryInvariantAndEverySaveMatchesTheGrid) {
   WriteFile(folder + "/short.lev", std::string(100, '\1'));
   std::string broken(640, '\0');
   for (int x = 0; x < 32; ++x) broken[19 * 32 + x] = static_cast<char>(1 + x % 22);  // row 19
-  for (int i = 0; i < 20; ++i) broken[i * 31] = static_cast<char>(200 + i);           // no such bricks
+  for (int i = 0; i < 20; ++i) broken[i * 31] = static_cast<char>(200 + i);  // no such bricks
   WriteFile(folder + "/broken.lev", broken);
   std::filesystem::create_directories(folder + "/dir.lev");
 
@@ -142,14 +141,14 @@ TEST(Soak, RandomKeysKeepEveryInvariantAndEverySaveMatchesTheGrid) {
     DriveEditor(folder, soak.sessions == 1, [&] { return soak.Step(); });
   }
   soak.Finish();
-  std::printf("soak: %llu keys in %llu sessions: %llu placements, %llu saves (%llu failed), "
-              "%llu loads (%llu failed)\n",
-              static_cast<unsigned long long>(total), static_cast<unsigned long long>(soak.sessions),
-              static_cast<unsigned long long>(soak.placements),
-              static_cast<unsigned long long>(soak.saves),
-              static_cast<unsigned long long>(soak.failedSaves),
-              static_cast<unsigned long long>(soak.loads),
-              static_cast<unsigned long long>(soak.failedLoads));
+  std::printf(
+      "soak: %llu keys in %llu sessions: %llu placements, %llu saves (%llu failed), "
+      "%llu loads (%llu failed)\n",
+      static_cast<unsigned long long>(total), static_cast<unsigned long long>(soak.sessions),
+      static_cast<unsigned long long>(soak.placements), static_cast<unsigned long long>(soak.saves),
+      static_cast<unsigned long long>(soak.failedSaves),
+      static_cast<unsigned long long>(soak.loads),
+      static_cast<unsigned long long>(soak.failedLoads));
   // The run reached what it is for.
   EXPECT_GT(soak.placements, total / 20);
   EXPECT_GT(soak.saves - soak.failedSaves, total / 2000);

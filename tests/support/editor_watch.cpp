@@ -90,10 +90,12 @@ std::string CheckTallModel() {
   for (int y = 0; y < kGridRows; ++y) {
     for (int x = 0; x < kGridColumns; ++x) {
       const uint8_t code = LevelGrid[y][x];
-      if (code > BrickCount) return Say("cell (%ld, %ld) holds code %ld beyond the library", x, y, code);
+      if (code > BrickCount)
+        return Say("cell (%ld, %ld) holds code %ld beyond the library", x, y, code);
       if (!IsTallCode(code)) continue;
       if (y == 19) return Say("tall code %ld on row 19, column %ld", code, x);
-      if (LevelGrid[y + 1][x] != 0) return Say("cell (%ld, %ld) under a tall brick holds %ld", x, y + 1, LevelGrid[y + 1][x]);
+      if (LevelGrid[y + 1][x] != 0)
+        return Say("cell (%ld, %ld) under a tall brick holds %ld", x, y + 1, LevelGrid[y + 1][x]);
     }
   }
   return "";
@@ -105,26 +107,35 @@ std::string CheckEditorState() {
   if (s.cursorX < 0 || s.cursorX > 31 || s.cursorY < 0 || s.cursorY > 19) {
     return Say("cursor at (%ld, %ld)", s.cursorX, s.cursorY);
   }
-  if (s.scrollX < 0 || s.scrollX > 12 || s.scrollY != 0) return Say("view at (%ld, %ld)", s.scrollX, s.scrollY);
+  if (s.scrollX < 0 || s.scrollX > 12 || s.scrollY != 0)
+    return Say("view at (%ld, %ld)", s.scrollX, s.scrollY);
   if (s.cursorX < s.scrollX || s.cursorX > s.scrollX + 19) {
     return Say("cursor column %ld outside the window from %ld", s.cursorX, s.scrollX);
   }
-  if (s.brush < 0 || s.brush > BrickCount) return Say("brush %ld with %ld bricks", s.brush, BrickCount);
+  if (s.brush < 0 || s.brush > BrickCount)
+    return Say("brush %ld with %ld bricks", s.brush, BrickCount);
   if (s.gridColour != 0) return Say("gridColour %ld", s.gridColour);
   if (c.promptMode > 2) return Say("promptMode %ld", c.promptMode);
   if (c.redrawMode > 2) return Say("redrawMode %ld", c.redrawMode);
-  if (PromptLength < -1 || PromptLength > kPromptCharacters) return Say("PromptLength %ld", PromptLength);
+  if (PromptLength < -1 || PromptLength > kPromptCharacters)
+    return Say("PromptLength %ld", PromptLength);
   const size_t typed = strnlen(PromptText, sizeof PromptText);
   if (typed == sizeof PromptText) return "PromptText is not terminated";
   if (typed != static_cast<size_t>(PromptLength < 0 ? 0 : PromptLength)) {
-    return Say("PromptText holds %ld characters, PromptLength says %ld", static_cast<long>(typed), PromptLength);
+    return Say("PromptText holds %ld characters, PromptLength says %ld", static_cast<long>(typed),
+               PromptLength);
   }
   for (size_t i = 0; i < typed; ++i) {
-    if (static_cast<uint8_t>(PromptText[i]) <= 32) return Say("PromptText[%ld] is %ld", static_cast<long>(i), static_cast<uint8_t>(PromptText[i]));
+    if (static_cast<uint8_t>(PromptText[i]) <= 32)
+      return Say("PromptText[%ld] is %ld", static_cast<long>(i),
+                 static_cast<uint8_t>(PromptText[i]));
   }
-  if (c.promptMode == 0 && PromptLength != -1) return Say("no prompt open, but PromptLength %ld", PromptLength);
-  if (c.messageTimer < 0 || c.messageTimer > kMessageFrames) return Say("messageTimer %ld", c.messageTimer);
-  if (c.messageTimer != 0 && (c.messageCode < 1 || c.messageCode > 3)) return Say("messageCode %ld", c.messageCode);
+  if (c.promptMode == 0 && PromptLength != -1)
+    return Say("no prompt open, but PromptLength %ld", PromptLength);
+  if (c.messageTimer < 0 || c.messageTimer > kMessageFrames)
+    return Say("messageTimer %ld", c.messageTimer);
+  if (c.messageTimer != 0 && (c.messageCode < 1 || c.messageCode > 3))
+    return Say("messageCode %ld", c.messageCode);
   return "";
 }
 
@@ -222,14 +233,17 @@ std::string EditorWatch::CheckPending() {
       const bool saved = after.regular && after.bytes.size() == 640 &&
                          std::memcmp(after.bytes.data(), grid_, 640) == 0;
       if (saved) {
-        if (freshMessage && EditorClock.messageCode == kMessageSaveFailed) return "a save that worked says it failed: " + name_;
+        if (freshMessage && EditorClock.messageCode == kMessageSaveFailed)
+          return "a save that worked says it failed: " + name_;
         listing_.insert(name_);
         if (listing != listing_) return "a save left files behind: " + name_;
         return "";
       }
       ++failedSaves;
-      if (!(freshMessage && EditorClock.messageCode == kMessageSaveFailed)) return "a save failed without \"Save Failed\": " + name_;
-      if (after.exists != before_.exists || after.regular != before_.regular || after.bytes != before_.bytes) {
+      if (!(freshMessage && EditorClock.messageCode == kMessageSaveFailed))
+        return "a save failed without \"Save Failed\": " + name_;
+      if (after.exists != before_.exists || after.regular != before_.regular ||
+          after.bytes != before_.bytes) {
         return "a failed save changed the file: " + name_;
       }
       if (listing != listing_) return "a failed save left files behind: " + name_;
@@ -238,17 +252,22 @@ std::string EditorWatch::CheckPending() {
     case Pending::Load: {
       ++loads;
       uint8_t expect = 0;
-      if (!before_.regular) expect = kMessageFileMissing;
-      else if (before_.bytes.size() != 640) expect = kMessageWrongFormat;
+      if (!before_.regular)
+        expect = kMessageFileMissing;
+      else if (before_.bytes.size() != 640)
+        expect = kMessageWrongFormat;
       if (expect != 0) {
         ++failedLoads;
         if (!gridKept) return "a failed load changed the grid: " + name_;
         if (!freshMessage || EditorClock.messageCode != expect) {
-          return Say("a failed load shows message %ld (timer %ld), not %ld", EditorClock.messageCode, EditorClock.messageTimer, expect) + ": " + name_;
+          return Say("a failed load shows message %ld (timer %ld), not %ld",
+                     EditorClock.messageCode, EditorClock.messageTimer, expect) +
+                 ": " + name_;
         }
         return "";
       }
-      if (std::memcmp(before_.bytes.data(), LevelGrid, 640) != 0) return "a load did not give the file's grid: " + name_;
+      if (std::memcmp(before_.bytes.data(), LevelGrid, 640) != 0)
+        return "a load did not give the file's grid: " + name_;
       if (freshMessage) return "a load that worked shows a message: " + name_;
       modelHolds_ = CheckTallModel().empty();
       return "";

@@ -53,8 +53,10 @@ std::string CheckBrickLibrary(bool fresh) {
   for (int k = 0; k < BrickCount; ++k) {
     const uint32_t offset = BrickTable[k] & 0xFFFEu;
     const uint32_t size = (BrickTable[k] & 1u) != 0 ? 1024 : 512;
-    if (offset % 512 != 0) return Say("BrickTable[%ld] = %ld: offset not a multiple of 512", k, BrickTable[k]);
-    if (offset + size > 65536) return Say("BrickTable[%ld] = %ld runs past the pixel store", k, BrickTable[k]);
+    if (offset % 512 != 0)
+      return Say("BrickTable[%ld] = %ld: offset not a multiple of 512", k, BrickTable[k]);
+    if (offset + size > 65536)
+      return Say("BrickTable[%ld] = %ld runs past the pixel store", k, BrickTable[k]);
     for (uint32_t i = offset; i < offset + size; ++i) {
       if (PixelStore[i] >= PaletteFill) {
         return Say("brick %ld holds palette index %ld at or above PaletteFill", k, PixelStore[i]);
@@ -67,7 +69,8 @@ std::string CheckBrickLibrary(bool fresh) {
             [](const Range& a, const Range& b) { return a.start < b.start; });
   for (size_t i = 1; i < ranges.size(); ++i) {
     if (ranges[i].start < ranges[i - 1].end && ranges[i].start != ranges[i - 1].start) {
-      return Say("bricks %ld and %ld overlap in the pixel store", ranges[i - 1].brick, ranges[i].brick);
+      return Say("bricks %ld and %ld overlap in the pixel store", ranges[i - 1].brick,
+                 ranges[i].brick);
     }
   }
   // A brick that ends at the store's last byte leaves PixelFill where it began (it
@@ -77,10 +80,13 @@ std::string CheckBrickLibrary(bool fresh) {
   }
   if (fresh) {
     for (int k = BrickCount; k < 256; ++k) {
-      if (BrickTable[k] != 0) return Say("BrickTable[%ld] = %ld, at or above BrickCount %ld", k, BrickTable[k], BrickCount);
+      if (BrickTable[k] != 0)
+        return Say("BrickTable[%ld] = %ld, at or above BrickCount %ld", k, BrickTable[k],
+                   BrickCount);
     }
     for (uint32_t i = end; i < 65536; ++i) {
-      if (PixelStore[i] != 0) return Say("pixel store byte %ld behind the last brick (%ld) written", i, end);
+      if (PixelStore[i] != 0)
+        return Say("pixel store byte %ld behind the last brick (%ld) written", i, end);
     }
   }
   return "";
@@ -91,12 +97,14 @@ std::string CheckPalette(bool fresh) {
   for (int i = 0; i < 16; ++i) {
     for (int c = 0; c < 3; ++c) {
       const int expected = DefaultColours[i % 8][c] + (i >= 8 ? 32 : 0);
-      if (Palette[i][c] != expected) return Say("default entry %ld component %ld is %ld", i, c, Palette[i][c]);
+      if (Palette[i][c] != expected)
+        return Say("default entry %ld component %ld is %ld", i, c, Palette[i][c]);
     }
   }
   for (int i = 0; i < 256; ++i) {
     for (int c = 0; c < 3; ++c) {
-      if (Palette[i][c] > 63) return Say("entry %ld component %ld is %ld, above 63", i, c, Palette[i][c]);
+      if (Palette[i][c] > 63)
+        return Say("entry %ld component %ld is %ld, above 63", i, c, Palette[i][c]);
       if (i >= 16 && i < PaletteFill && Palette[i][c] % 2 != 0) {
         return Say("claimed entry %ld component %ld is odd (%ld)", i, c, Palette[i][c]);
       }
@@ -124,14 +132,14 @@ std::string MemoryGuard::Check() const {
   if (snapshot_.empty()) return "memory guard not armed";
   const uint8_t* memory = FarPointer(0);
   // Whole regions first with memcmp; the byte loop runs only to name a difference.
-  const uint32_t cuts[][2] = {{0, kVideoWindowStart},
-                              {kVideoWindowEnd, kDrawPagesStart},
-                              {kDrawPagesEnd, kMemoryBytes}};
+  const uint32_t cuts[][2] = {
+      {0, kVideoWindowStart}, {kVideoWindowEnd, kDrawPagesStart}, {kDrawPagesEnd, kMemoryBytes}};
   for (const auto& cut : cuts) {
     if (std::memcmp(memory + cut[0], snapshot_.data() + cut[0], cut[1] - cut[0]) == 0) continue;
     for (uint32_t a = cut[0]; a < cut[1]; ++a) {
       if (Guarded(a) && memory[a] != snapshot_[a]) {
-        return Say("real-mode memory at %05lX changed (%02lX -> %02lX)", a, snapshot_[a], memory[a]);
+        return Say("real-mode memory at %05lX changed (%02lX -> %02lX)", a, snapshot_[a],
+                   memory[a]);
       }
     }
   }
@@ -145,7 +153,8 @@ std::string CheckBeyondFrame() {
     if (last[i] != 0) return Say("frame page 18 byte %ld, behind the last pixel, written", i);
   }
   for (uint32_t linear = kFrameBytes; linear < pc::kVideoMemoryBytes; ++linear) {
-    if (pc::VideoByte(linear) != 0) return Say("video memory at %ld, behind the frame, written", linear);
+    if (pc::VideoByte(linear) != 0)
+      return Say("video memory at %ld, behind the frame, written", linear);
   }
   return "";
 }
