@@ -160,7 +160,6 @@ TEST(BrickListScanTest, NotesWhatHidesOrCutsNames) {
   EXPECT_FALSE(cut.names[1].cut);
 
   EXPECT_TRUE(ScanBrickList("a.bmp\r\n").notes.empty());
-  EXPECT_EQ(ScanBrickList(std::string(5000, ' ')).notes.size(), 1u);
 }
 
 // A brick BMP as a paint program saves it, with fields to spoil.

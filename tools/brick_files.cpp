@@ -36,10 +36,6 @@ void Add(BrickFileFacts* facts, bool defect, const std::string& text) {
 ListScan ScanBrickList(const std::string& bytes) {
   ListScan scan;
   const size_t length = bytes.size();
-  if (length > kListBufferBytes) {
-    scan.notes.push_back("the list is " + std::to_string(length) +
-                         " bytes; the list reader holds at most 4096");
-  }
   size_t pos = 0;
   bool continuing = false;  // the previous name was cut: this token continues its run
   while (pos < length) {

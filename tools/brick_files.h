@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-constexpr size_t kListBufferBytes = 4096;  // the list reader's buffer
 constexpr int kMaxNameBytes = 32;
 
 struct ListName {
@@ -19,7 +18,7 @@ struct ListName {
 
 struct ListScan {
   std::vector<ListName> names;
-  std::vector<std::string> notes;  // comments that run on past their line, a list too long
+  std::vector<std::string> notes;  // comments that run on past their line
 };
 
 // The names of a list file, in the order the list reader hands them to the loader.

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr uint32_t kPixelStoreBytes = 65536;
 constexpr int kClaimableEntries = 239;  // 16..254
 constexpr int kCloseEnough = 4;         // colour matching's largest squared distance
 
@@ -71,8 +70,10 @@ int RunCheck(const ToolOptions& options, std::string* error) {
   for (const std::string& note : scan.notes) text += "  list: " + note + "\n";
   text += "code  " + Padded("name", 34) + "kind   bytes\n";
 
+  uint32_t used = 0;
+  for (uint16_t i = 0; i < BrickCount; ++i) used += (BrickTable[i] & 1) != 0 ? 1024 : 512;
+
   std::vector<int> wrong, unfit;
-  uint32_t fill = 0;
   for (size_t i = 0; i < scan.names.size(); ++i) {
     const ListName& listed = scan.names[i];
     const int code = static_cast<int>(i) + 1;
@@ -103,27 +104,24 @@ int RunCheck(const ToolOptions& options, std::string* error) {
       findings.push_back({true, reason});
     }
 
-    const uint32_t storeBytes = found ? (facts.tall ? 1024u : 512u) : 0u;
-    const bool fits = found && i < 256 && fill + storeBytes <= kPixelStoreBytes;
-    if (found && fits) fill += storeBytes;
-    if (found && !fits) {
+    if (i >= BrickCount) {
+      // The loader stops at the first brick that does not fit, so no later brick takes
+      // its code; this one and every one after it are left out.
       unfit.push_back(code);
-      findings.push_back({true, "does not fit: the pixel store holds 65536 bytes, " +
-                                    std::to_string(kPixelStoreBytes - fill) + " are left"});
-    }
-    if (found && fits && i < BrickCount) {
-      if (((BrickTable[i] & 1) != 0) != facts.tall) {
-        findings.push_back({true, "loaded with the other height"});
-      } else if (facts.pictureKnown) {
-        const int off = PixelsOff(bytes, facts, BrickTable[i]);
-        if (off != 0) {
-          findings.push_back(
-              {true, std::to_string(off) + " pixels show another colour" +
-                         (PaletteFill == 255 ? " (the palette is full)" : "")});
-        }
+      findings.push_back(
+          {true, i >= 256 ? std::string("does not fit: the brick table has 256 entries")
+                          : "does not fit: the pixel store has " +
+                                std::to_string(kPixelStoreBytes - used) + " bytes left"});
+    } else if (!found) {
+      findings.back().text += "; the editor shows a blank 32 x 16 brick in its place";
+    } else if (((BrickTable[i] & 1) != 0) != facts.tall) {
+      findings.push_back({true, "loaded with the other height"});
+    } else if (facts.pictureKnown) {
+      const int off = PixelsOff(bytes, facts, BrickTable[i]);
+      if (off != 0) {
+        findings.push_back({true, std::to_string(off) + " pixels show another colour" +
+                                      (PaletteFill == 255 ? ": the palette is full" : "")});
       }
-    } else if (found && fits) {
-      findings.push_back({true, "not loaded by the editor"});
     }
 
     bool defect = false;
@@ -137,15 +135,15 @@ int RunCheck(const ToolOptions& options, std::string* error) {
     }
   }
 
-  auto codes = [](const std::vector<int>& list) {
-    if (list.empty()) return std::string("none");
+  auto codes = [](const std::vector<int>& numbers) {
+    if (numbers.empty()) return std::string("none");
     std::string joined;
-    for (int code : list) joined += (joined.empty() ? "" : ", ") + std::to_string(code);
+    for (int code : numbers) joined += (joined.empty() ? "" : ", ") + std::to_string(code);
     return joined;
   };
   text += "palette: " + std::to_string(PaletteFill - 16) + " of " +
           std::to_string(kClaimableEntries) + " entries claimed\n";
-  text += "pixel store: " + std::to_string(PixelFill) + " of 65536 bytes used\n";
+  text += "pixel store: " + std::to_string(used) + " of 65536 bytes used\n";
   text += "do not fit: " + codes(unfit) + "\n";
   if (wrong.empty()) {
     text += "every brick shows as its file pictures it\n";
