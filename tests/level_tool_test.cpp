@@ -15,9 +15,6 @@
 
 #include "machine.h"
 
-// TEMPORARY: until the level tool is built (it needs the editor).
-#ifdef BRICKYARD_LEVEL_TOOL
-
 extern char** environ;
 
 namespace {
@@ -440,5 +437,3 @@ TEST(LevelToolSampleTest, DemoLevelPacksFromItsTextAndRenders) {
 }
 
 }  // namespace
-
-#endif  // BRICKYARD_LEVEL_TOOL
