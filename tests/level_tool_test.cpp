@@ -81,19 +81,17 @@ std::string TrickyLevel() {
   }
   for (int x = 0; x < 32; x += 3) level[19 * 32 + x] = static_cast<char>(19 + x % 4);
   level[5 * 32 + 31] = 21, level[6 * 32 + 31] = 22, level[7 * 32 + 31] = 5;  // tall on tall
-  level[0] = 0;  // the cursor's cell at scroll 0
   return level;
 }
 
 // The editor's own picture of the level: loaded with Shift+F2, shot at scroll 0, then
 // the cursor taken to column 31, which scrolls the view to 12, and shot again.
-void EditorShots(const std::string& folder, const std::string& level) {
+void EditorShots(const std::string& folder) {
   std::string keys = "shift+f2 \"level.lvl\" enter shot scroll0.png";
   for (int i = 0; i < 31; ++i) keys += " right";
   keys += " shot scroll12.png";
   const HeadlessRun run = RunHeadless({"-C", folder, "--keys", keys});
   ASSERT_EQ(run.status, 0) << run.errors;
-  (void)level;
 }
 
 TEST(LevelRenderTest, MatchesTheEditorsScreenPixelForPixel) {
@@ -101,7 +99,7 @@ TEST(LevelRenderTest, MatchesTheEditorsScreenPixelForPixel) {
   CopyFolder(kSamples, folder);
   const std::string level = TrickyLevel();
   WriteFile(folder + "/level.lvl", level);
-  EditorShots(folder, level);
+  EditorShots(folder);
 
   const ToolRun run = RunTool({"render", "level.lvl", "-C", folder}, folder);
   ASSERT_EQ(run.status, 0) << run.errors;
@@ -279,7 +277,7 @@ TEST(LevelCheckTest, ReportsEachDefectOfABrokenLibrary) {
   // palette's free entries, so the last ones get a colour far from their own.
   std::vector<uint32_t> many;
   for (uint32_t i = 0; i < 1024; ++i) {
-    many.push_back(((i & 15) << 20) * 1 + (((i >> 4) & 15) << 12) + (((i >> 8) & 15) << 4));
+    many.push_back(((i & 15) << 20) + (((i >> 4) & 15) << 12) + (((i >> 8) & 15) << 4));
   }
   WriteFile(folder + "/rainbow.bmp", Bmp(32, many));
 
