@@ -1,7 +1,8 @@
 // The level tool's own pieces: the level text and its parser, the list scan, brick-file
 // headers, the command line and atomic writes.
-#include <gtest/gtest.h>
+#include "level_text.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -10,7 +11,6 @@
 
 #include "atomic_file.h"
 #include "brick_files.h"
-#include "level_text.h"
 #include "level_tool.h"
 #include "machine.h"
 
@@ -34,7 +34,8 @@ TEST(LevelTextTest, GridLinesRoundTripAnyContents) {
   for (int round = 0; round < 50; ++round) {
     LevelBytes level;
     for (uint8_t& cell : level.cell) cell = static_cast<uint8_t>(random() % 256);
-    if (round == 0) for (int i = 0; i < kLevelSize; ++i) level.cell[i] = static_cast<uint8_t>(i);
+    if (round == 0)
+      for (int i = 0; i < kLevelSize; ++i) level.cell[i] = static_cast<uint8_t>(i);
     const std::string text = LevelGridText(level);
     LevelBytes back{};
     TextError error;
@@ -67,8 +68,8 @@ TEST(LevelTextTest, ReadsCommentsBlankLinesCaseAndLineEnds) {
   text += Row("01").substr(0, 95);  // the last line without its line feed
   LevelBytes level;
   TextError error;
-  ASSERT_TRUE(ParseLevelText(text, &level, &error)) << error.line << ":" << error.column << " "
-                                                     << error.message;
+  ASSERT_TRUE(ParseLevelText(text, &level, &error))
+      << error.line << ":" << error.column << " " << error.message;
   EXPECT_EQ(level.At(0, 0), 0x0C);
   EXPECT_EQ(level.At(1, 0), 0x0C);
   EXPECT_EQ(level.At(2, 0), 0);
@@ -132,7 +133,9 @@ TEST(BrickListScanTest, FindsNamesAsTheListReaderDoes) {
       {std::string(32, 'a') + "\r\nb", {std::string(32, 'a'), "b"}},
       {"last.bmp", {"last.bmp"}},
       {"; comment\nred.bmp\nblue.bmp\n", {}},
-      {"a\tb\x01" "c\x7F\xC8 d", {"a", "b", "c\x7F\xC8", "d"}},
+      {"a\tb\x01"
+       "c\x7F\xC8 d",
+       {"a", "b", "c\x7F\xC8", "d"}},
       {std::string(32, 'x') + ";rest\r\nz", {std::string(32, 'x'), "z"}},
       {"", {}},
   };
@@ -196,8 +199,11 @@ TEST(BrickFileTest, HeaderFindingsAgainstWhatTheLoaderReads) {
       {"short", BrickBmp(32, 16), false, {}, false},
       {"tall", BrickBmp(32, 32), true, {}, false},
       {"top-down tall", BrickBmp(32, -32), true, {}, true},
-      {"top-down short reads as tall", BrickBmp(32, -16), true,
-       {"1590 bytes, the loader reads 3126", "height -16: the loader reads the byte at offset 22 (240)"},
+      {"top-down short reads as tall",
+       BrickBmp(32, -16),
+       true,
+       {"1590 bytes, the loader reads 3126",
+        "height -16: the loader reads the byte at offset 22 (240)"},
        true},
       {"not BM", BrickBmp(32, 16, 24, 0, 54, "PN"), false, {"not a BMP"}, false},
       {"wide", BrickBmp(64, 16), false, {"width 64, not 32"}, false},
@@ -206,7 +212,10 @@ TEST(BrickFileTest, HeaderFindingsAgainstWhatTheLoaderReads) {
       {"offset", BrickBmp(32, 16, 24, 0, 1078), false, {"pixels start at offset 1078"}, false},
       {"48 rows", BrickBmp(32, 48), true, {"height 48"}, false},
       {"272 rows read as short", BrickBmp(32, 272), false, {"height 272"}, false},
-      {"truncated", BrickBmp(32, 16).substr(0, 1000), false, {"1000 bytes, the loader reads 1590"},
+      {"truncated",
+       BrickBmp(32, 16).substr(0, 1000),
+       false,
+       {"1000 bytes, the loader reads 1590"},
        false},
       {"tiny", std::string(10, 'B'), true, {"file of 10 bytes has no height byte"}, false},
   };
@@ -217,10 +226,13 @@ TEST(BrickFileTest, HeaderFindingsAgainstWhatTheLoaderReads) {
     std::vector<std::string> defects;
     bool warned = false;
     for (const Finding& f : facts.findings) {
-      if (f.defect) defects.push_back(f.text);
-      else warned = true;
+      if (f.defect)
+        defects.push_back(f.text);
+      else
+        warned = true;
     }
-    ASSERT_EQ(defects.size(), c.defects.size()) << c.what << ": " << ::testing::PrintToString(defects);
+    ASSERT_EQ(defects.size(), c.defects.size())
+        << c.what << ": " << ::testing::PrintToString(defects);
     for (size_t i = 0; i < defects.size(); ++i) {
       EXPECT_EQ(defects[i].rfind(c.defects[i], 0), 0u) << c.what << ": " << defects[i];
     }

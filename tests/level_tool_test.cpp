@@ -1,8 +1,7 @@
 // brickyard-level end to end: render against the headless editor's screenshots, show and
 // pack round trips, check on a deliberately broken library, errors and atomic outputs.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -142,8 +141,8 @@ TEST(LevelRenderTest, ScaleAndGridOutlines) {
   const std::string folder = ScratchFolder("library");
   CopyFolder(kSamples, folder);
   std::string level(640, '\0');
-  level[0] = 1;             // short brick at (0, 0)
-  level[2] = 19;            // tall brick at (2, 0), its lower half (2, 1) empty
+  level[0] = 1;   // short brick at (0, 0)
+  level[2] = 19;  // tall brick at (2, 0), its lower half (2, 1) empty
   WriteFile(folder + "/level.lvl", level);
   ASSERT_EQ(RunTool({"render", "level.lvl", "-o", "one.png"}, folder).status, 0);
   ASSERT_EQ(RunTool({"render", "level.lvl", "-o", "three.png", "--scale", "3"}, folder).status, 0);
@@ -204,10 +203,10 @@ TEST(LevelShowPackTest, ShowReportsWhatBreaksTheTallBrickModel) {
   const std::string folder = ScratchFolder("library");
   CopyFolder(kSamples, folder);
   std::string level(640, '\0');
-  level[19 * 32 + 4] = 20;                       // tall on row 19
+  level[19 * 32 + 4] = 20;                        // tall on row 19
   level[6 * 32 + 3] = 19, level[7 * 32 + 3] = 2;  // a code under a tall brick
-  level[8 * 32 + 9] = 21;                        // a tall brick standing whole
-  level[0] = 1, level[31] = 0x30;                // a brick, and a code above 22
+  level[8 * 32 + 9] = 21;                         // a tall brick standing whole
+  level[0] = 1, level[31] = 0x30;                 // a brick, and a code above 22
   WriteFile(folder + "/level.lvl", level);
   const ToolRun show = RunTool({"show", "level.lvl"}, folder);
   ASSERT_EQ(show.status, 0) << show.errors;
@@ -376,14 +375,16 @@ TEST(LevelToolErrorsTest, OneLineAndStatusTwoAndNothingWritten) {
       {{"render", "short.lvl"}, "short.lvl is 639 bytes long; a level file is exactly 640"},
       {{"show", "long.lvl"}, "long.lvl is 641 bytes long; a level file is exactly 640"},
       {{"show", "."}, ". is not a regular file"},
-      {{"render", "good.lvl", "-C", "nowhere"}, "cannot open folder nowhere: No such file or directory"},
+      {{"render", "good.lvl", "-C", "nowhere"},
+       "cannot open folder nowhere: No such file or directory"},
       {{"render", "good.lvl", "-C", empty, "-o", "old.png"}, "no Bricks.lst in " + empty},
       {{"check", "-C", empty}, "no readable Bricks.lst in " + empty},
       {{"render", "good.lvl", "-o", "missing/dir/x.png"}, "cannot write missing/dir/x.png"},
       {{"render", "good.lvl", "-o", "good.lvl"},
        "the picture would replace the level good.lvl; give -o OUT.png"},
       {{"pack", "bad.txt", "-o", "old.lvl"}, "bad.txt:4:9: grid line has 3 cells, needs 32"},
-      {{"pack", "nothere.txt", "-o", "old.lvl"}, "cannot open nothere.txt: No such file or directory"},
+      {{"pack", "nothere.txt", "-o", "old.lvl"},
+       "cannot open nothere.txt: No such file or directory"},
       {{"pack", "-"}, "pack from standard input needs -o LEVEL"},
       {{"pack", "old.lvl"}, "the level would replace its text old.lvl; give -o LEVEL"},
   };
@@ -406,8 +407,9 @@ TEST(LevelToolErrorsTest, OneLineAndStatusTwoAndNothingWritten) {
 
   const ToolRun usage = RunTool({"render"}, folder);
   EXPECT_EQ(usage.status, 2);
-  EXPECT_EQ(usage.errors.rfind("brickyard-level: render needs a LEVEL file\nusage: ", 0), 0u)
-      << usage.errors;
+  EXPECT_EQ(
+      usage.errors,
+      "brickyard-level: render needs a LEVEL file (brickyard-level --help shows the usage)\n");
   const ToolRun help = RunTool({"--help"}, folder);
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.output.rfind("usage: brickyard-level render LEVEL", 0), 0u);
@@ -422,10 +424,10 @@ TEST(LevelToolSampleTest, DemoLevelPacksFromItsTextAndRenders) {
   EXPECT_NE(show.output.find("# every code names a brick"), std::string::npos) << show.output;
 
   // The README's picture is what render draws today.
-  ASSERT_EQ(RunTool({"render", kSamples + "/demo.lvl", "-C", kSamples, "-o", folder + "/demo.png"},
-                    "/")
-                .status,
-            0);
+  ASSERT_EQ(
+      RunTool({"render", kSamples + "/demo.lvl", "-C", kSamples, "-o", folder + "/demo.png"}, "/")
+          .status,
+      0);
   const Picture fresh = ReadPng(folder + "/demo.png");
   const Picture shipped = ReadPng(std::string(BRICKYARD_SOURCE_DIR) + "/docs/demo-level.png");
   EXPECT_TRUE(fresh.width == shipped.width && fresh.height == shipped.height &&

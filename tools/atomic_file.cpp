@@ -59,8 +59,10 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes, std:
   while (ok && done < bytes.size()) {
     const ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
     if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) ok = false;
-    else done += static_cast<size_t>(put);
+    if (put <= 0)
+      ok = false;
+    else
+      done += static_cast<size_t>(put);
   }
   int savedErrno = errno;
   if (ok && fsync(fd) != 0) ok = false, savedErrno = errno;

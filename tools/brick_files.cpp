@@ -13,16 +13,18 @@ uint32_t Little32(const std::string& bytes, size_t at) {
 }
 
 uint16_t Little16(const std::string& bytes, size_t at) {
-  return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) |
-                               static_cast<uint8_t>(bytes[at + 1]) << 8);
+  return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1])
+                                                                     << 8);
 }
 
 // Line numbers: a line feed ends a line, and so does a carriage return not followed by one.
 int LineAt(const std::string& bytes, size_t end) {
   int line = 1;
   for (size_t i = 0; i < end; ++i) {
-    if (bytes[i] == '\n') ++line;
-    else if (bytes[i] == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n')) ++line;
+    if (bytes[i] == '\n')
+      ++line;
+    else if (bytes[i] == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n'))
+      ++line;
   }
   return line;
 }
@@ -47,12 +49,11 @@ ListScan ScanBrickList(const std::string& bytes) {
       const size_t feed = bytes.find('\n', start);
       if (feed != std::string::npos && feed < pos) {
         const int from = LineAt(bytes, start);
-        scan.notes.push_back(
-            "the comment on line " + std::to_string(from) +
-            (end == std::string::npos
-                 ? " runs to the end of the list"
-                 : " runs on to line " + std::to_string(LineAt(bytes, end))) +
-            ": only a carriage return ends a comment, a line feed does not");
+        scan.notes.push_back("the comment on line " + std::to_string(from) +
+                             (end == std::string::npos
+                                  ? " runs to the end of the list"
+                                  : " runs on to line " + std::to_string(LineAt(bytes, end))) +
+                             ": only a carriage return ends a comment, a line feed does not");
       }
       continuing = false;
     } else if (byte <= 32) {
@@ -62,11 +63,11 @@ ListScan ScanBrickList(const std::string& bytes) {
       ListName name;
       name.line = LineAt(bytes, pos);
       name.cutRest = continuing;
-      while (pos < length && static_cast<uint8_t>(bytes[pos]) > 32 &&
+      while (pos<length&& static_cast<uint8_t>(bytes[pos])> 32 &&
              name.name.size() < kMaxNameBytes) {
         name.name += bytes[pos++];
       }
-      if (pos < length && static_cast<uint8_t>(bytes[pos]) > 32) {
+      if (pos<length&& static_cast<uint8_t>(bytes[pos])> 32) {
         name.cut = true;
       } else if (pos < length) {
         ++pos;  // the separator that ends the name
@@ -93,9 +94,8 @@ BrickFileFacts InspectBrickFile(const std::string& bytes) {
   const int loaderRows = facts.tall ? 32 : 16;
   if (bytes.size() < facts.needed) {
     Add(&facts, true,
-        std::to_string(bytes.size()) + " bytes, the loader reads " +
-            std::to_string(facts.needed) + " (54 + 3 x " + std::to_string(32 * loaderRows) +
-            " pixels)");
+        std::to_string(bytes.size()) + " bytes, the loader reads " + std::to_string(facts.needed) +
+            " (54 + 3 x " + std::to_string(32 * loaderRows) + " pixels)");
   }
   if (bytes.size() < 34) {
     Add(&facts, true, "too short for a BMP header (54 bytes)");
@@ -152,8 +152,7 @@ BrickFileFacts InspectBrickFile(const std::string& bytes) {
   return facts;
 }
 
-void FilePixelColour(const std::string& bytes, const BrickFileFacts& facts, int i,
-                     uint8_t rgb[3]) {
+void FilePixelColour(const std::string& bytes, const BrickFileFacts& facts, int i, uint8_t rgb[3]) {
   const size_t at = facts.pixelOffset + 3u * static_cast<size_t>(i);
   const auto blue = static_cast<uint8_t>(bytes[at]);
   const auto green = static_cast<uint8_t>(bytes[at + 1]);

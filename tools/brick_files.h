@@ -11,9 +11,9 @@ constexpr int kMaxNameBytes = 32;
 
 struct ListName {
   std::string name;
-  int line = 0;            // counted from 1; a line ends at a line feed or a lone carriage return
-  bool cut = false;        // a run of more than 32 bytes, cut after its 32nd
-  bool cutRest = false;    // the rest of such a run, taken as a name of its own
+  int line = 0;          // counted from 1; a line ends at a line feed or a lone carriage return
+  bool cut = false;      // a run of more than 32 bytes, cut after its 32nd
+  bool cutRest = false;  // the rest of such a run, taken as a name of its own
 };
 
 struct ListScan {
@@ -32,11 +32,11 @@ struct Finding {
 
 struct BrickFileFacts {
   size_t size = 0;
-  bool tall = false;        // as the loader decides: byte 22 is not 16
-  uint32_t needed = 0;      // bytes the loader reads: 54 + 3 per pixel
+  bool tall = false;          // as the loader decides: byte 22 is not 16
+  uint32_t needed = 0;        // bytes the loader reads: 54 + 3 per pixel
   bool pictureKnown = false;  // the header describes a picture the loader reads whole
   uint32_t pixelOffset = 0;
-  int rows = 0;             // of the picture the header describes
+  int rows = 0;  // of the picture the header describes
   bool topDown = false;
   std::vector<Finding> findings;
 };
@@ -49,5 +49,4 @@ BrickFileFacts InspectBrickFile(const std::string& bytes);
 
 // The colour of the file's pixel i (0 = the first in the file), on the palette's 6-bit
 // scale as the loader keys it: twice the top five bits of each component.
-void FilePixelColour(const std::string& bytes, const BrickFileFacts& facts, int i,
-                     uint8_t rgb[3]);
+void FilePixelColour(const std::string& bytes, const BrickFileFacts& facts, int i, uint8_t rgb[3]);

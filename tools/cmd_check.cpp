@@ -64,9 +64,8 @@ int RunCheck(const ToolOptions& options, std::string* error) {
   const ListScan scan = ScanBrickList(list);
   StartEditorLibrary();
 
-  std::string text = "Bricks.lst in " + options.folder + ": " +
-                     std::to_string(scan.names.size()) + " names, " +
-                     std::to_string(BrickCount) + " bricks loaded\n";
+  std::string text = "Bricks.lst in " + options.folder + ": " + std::to_string(scan.names.size()) +
+                     " names, " + std::to_string(BrickCount) + " bricks loaded\n";
   for (const std::string& note : scan.notes) text += "  list: " + note + "\n";
   text += "code  " + Padded("name", 34) + "kind   bytes\n";
 
@@ -108,10 +107,10 @@ int RunCheck(const ToolOptions& options, std::string* error) {
       // The loader stops at the first brick that does not fit, so no later brick takes
       // its code; this one and every one after it are left out.
       unfit.push_back(code);
-      findings.push_back(
-          {true, i >= 256 ? std::string("does not fit: the brick table has 256 entries")
-                          : "does not fit: the pixel store has " +
-                                std::to_string(kPixelStoreBytes - used) + " bytes left"});
+      findings.push_back({true, i >= 256
+                                    ? std::string("does not fit: the brick table has 256 entries")
+                                    : "does not fit: the pixel store has " +
+                                          std::to_string(kPixelStoreBytes - used) + " bytes left"});
     } else if (!found) {
       findings.back().text += "; the editor shows a blank 32 x 16 brick in its place";
     } else if (((BrickTable[i] & 1) != 0) != facts.tall) {

@@ -90,7 +90,8 @@ int RunRender(const ToolOptions& options, std::string* error) {
   std::vector<uint8_t> scaled(static_cast<size_t>(outWidth) * outHeight * 3);
   for (int y = 0; y < outHeight; ++y) {
     for (int x = 0; x < outWidth; ++x) {
-      const uint8_t* from = &picture[(static_cast<size_t>(y / scale) * kPictureWidth + x / scale) * 3];
+      const uint8_t* from =
+          &picture[(static_cast<size_t>(y / scale) * kPictureWidth + x / scale) * 3];
       uint8_t* to = &scaled[(static_cast<size_t>(y) * outWidth + x) * 3];
       to[0] = from[0], to[1] = from[1], to[2] = from[2];
     }

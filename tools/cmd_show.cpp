@@ -36,8 +36,7 @@ int RunShow(const ToolOptions& options, std::string* error) {
   text += "# " + std::to_string(bricks) + " cells hold a code, " +
           std::to_string(kLevelSize - bricks) + " are empty\n";
   if (!haveLibrary) {
-    text += "# no Bricks.lst in " + options.folder +
-            ": tall bricks and brick codes not checked\n";
+    text += "# no Bricks.lst in " + options.folder + ": tall bricks and brick codes not checked\n";
     std::fputs(text.c_str(), stdout);
     return 0;
   }
@@ -52,8 +51,8 @@ int RunShow(const ToolOptions& options, std::string* error) {
       const uint8_t code = level.At(x, y);
       if (code == 0) continue;
       if (code > BrickCount) {
-        report += "# code above the library's " + std::to_string(BrickCount) + " bricks: " +
-                  Cell(x, y) + " " + Hex(code) + "\n";
+        report += "# code above the library's " + std::to_string(BrickCount) +
+                  " bricks: " + Cell(x, y) + " " + Hex(code) + "\n";
       }
       if (IsTallCode(code) && y == kLevelRows - 1) {
         report += "# tall brick on row 19, its lower half below the grid: " + Cell(x, y) + " " +

@@ -10,7 +10,8 @@ int main(int argc, char** argv) {
   ToolOptions options;
   std::string error;
   if (!ParseToolOptions(arguments, &options, &error)) {
-    std::fprintf(stderr, "brickyard-level: %s\n%s", error.c_str(), kToolUsage);
+    std::fprintf(stderr, "brickyard-level: %s (brickyard-level --help shows the usage)\n",
+                 error.c_str());
     return 2;
   }
   if (options.help) {

@@ -118,8 +118,7 @@ bool ParseLevelText(const std::string& text, LevelBytes* level, TextError* error
       line = lineNumber;
       column = static_cast<int>(text.size() - lastLine) + 1;
     }
-    return Fail(error, line, column,
-                "text has " + std::to_string(rows) + " grid lines, needs 20");
+    return Fail(error, line, column, "text has " + std::to_string(rows) + " grid lines, needs 20");
   }
   *level = parsed;
   return true;
