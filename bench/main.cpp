@@ -19,10 +19,15 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "brickyard-bench: %s needs an argument\n", arg.c_str());
       return 2;
     }
-    if (arg == "--scratch") SetScratchRoot(argv[++i]);
-    else if (arg == "--headless") headless = argv[++i];
-    else if (arg == "--desktop") desktop = argv[++i];
-    else rest.push_back(argv[i]);
+    if (arg == "--scratch") {
+      SetScratchRoot(argv[++i]);
+    } else if (arg == "--headless") {
+      headless = argv[++i];
+    } else if (arg == "--desktop") {
+      desktop = argv[++i];
+    } else {
+      rest.push_back(argv[i]);
+    }
   }
   int restCount = static_cast<int>(rest.size());
   rest.push_back(nullptr);

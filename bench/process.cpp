@@ -99,8 +99,8 @@ std::vector<ProcessFigure> MeasureHeadless(const std::string& headless) {
     std::ifstream in(trace, std::ios::binary);
     const std::string json{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (child.status != 0 || json.empty()) {
-      rate.note = memory.note = "brickyard-headless failed (status " +
-                                std::to_string(child.status) + ")";
+      rate.note = memory.note =
+          "brickyard-headless failed (status " + std::to_string(child.status) + ")";
       return {rate, memory};
     }
     keyTests = JsonNumber(json, "key_tests");

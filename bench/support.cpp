@@ -106,8 +106,9 @@ std::vector<std::array<uint8_t, 3>> DistinctColours() {
           const int db = DefaultColours[i % 8][2] + (i >= 8 ? 32 : 0) - 2 * b;
           far = dr * dr + dg * dg + db * db > 4;
         }
-        if (far) colours.push_back({static_cast<uint8_t>(r), static_cast<uint8_t>(g),
-                                    static_cast<uint8_t>(b)});
+        if (!far) continue;
+        colours.push_back(
+            {static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)});
       }
     }
   }
@@ -173,10 +174,14 @@ class Collector : public benchmark::BenchmarkReporter {
  private:
   static double ToNanoseconds(benchmark::TimeUnit unit) {
     switch (unit) {
-      case benchmark::kNanosecond: return 1;
-      case benchmark::kMicrosecond: return 1e3;
-      case benchmark::kMillisecond: return 1e6;
-      case benchmark::kSecond: return 1e9;
+      case benchmark::kNanosecond:
+        return 1;
+      case benchmark::kMicrosecond:
+        return 1e3;
+      case benchmark::kMillisecond:
+        return 1e6;
+      case benchmark::kSecond:
+        return 1e9;
     }
     return 1;
   }
@@ -188,7 +193,10 @@ class Collector : public benchmark::BenchmarkReporter {
 Results RunRegistered(const std::string& filter) {
   Results results;
   Collector collector(&results);
-  if (filter.empty()) benchmark::RunSpecifiedBenchmarks(&collector);  // --benchmark_filter
-  else benchmark::RunSpecifiedBenchmarks(&collector, filter);
+  if (filter.empty()) {
+    benchmark::RunSpecifiedBenchmarks(&collector);  // --benchmark_filter
+  } else {
+    benchmark::RunSpecifiedBenchmarks(&collector, filter);
+  }
   return results;
 }

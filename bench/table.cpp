@@ -23,8 +23,8 @@ struct Row {
   const char* label;
   const char* benchmark;
   Floor floor;
-  double maxRatio;     // 0: no target on the ratio
-  double maxMillis;    // 0: no target on the time
+  double maxRatio;   // 0: no target on the ratio
+  double maxMillis;  // 0: no target on the time
 };
 
 const Row kRows[] = {
@@ -44,9 +44,12 @@ const Row kRows[] = {
 uint64_t FloorBytes(const Row& row, const Measured& m) {
   const double pages = m.Counter("pages_marked");
   switch (row.floor) {
-    case Floor::None: return 0;
-    case Floor::Frame: return kFrameBytes;
-    case Floor::MarkedPages: return static_cast<uint64_t>(std::llround(pages * kPageBytes / 8) * 8);
+    case Floor::None:
+      return 0;
+    case Floor::Frame:
+      return kFrameBytes;
+    case Floor::MarkedPages:
+      return static_cast<uint64_t>(std::llround(pages * kPageBytes / 8) * 8);
     case Floor::ClearAndPages:
       return kFrameBytes + static_cast<uint64_t>(std::llround(pages * kPageBytes / 8) * 8);
   }
@@ -55,10 +58,14 @@ uint64_t FloorBytes(const Row& row, const Measured& m) {
 
 std::string Time(double ns) {
   char s[32];
-  if (ns < 1e3) std::snprintf(s, sizeof s, "%.1f ns", ns);
-  else if (ns < 1e6) std::snprintf(s, sizeof s, "%.2f us", ns / 1e3);
-  else if (ns < 1e9) std::snprintf(s, sizeof s, "%.2f ms", ns / 1e6);
-  else std::snprintf(s, sizeof s, "%.2f s", ns / 1e9);
+  if (ns < 1e3)
+    std::snprintf(s, sizeof s, "%.1f ns", ns);
+  else if (ns < 1e6)
+    std::snprintf(s, sizeof s, "%.2f us", ns / 1e3);
+  else if (ns < 1e9)
+    std::snprintf(s, sizeof s, "%.2f ms", ns / 1e6);
+  else
+    std::snprintf(s, sizeof s, "%.2f s", ns / 1e9);
   return s;
 }
 
@@ -83,9 +90,9 @@ struct Line {
   std::string cells[kColumns];
 };
 
-const char* const kHeads[kColumns] = {
-    "operation", "time/op",  "floor B",  "floor",         "ratio",     "target",
-    "standing",  "maps (16K cp)", "map time", "banks (64K cp)", "bank time", "VPC"};
+const char* const kHeads[kColumns] = {"operation", "time/op",        "floor B",   "floor",
+                                      "ratio",     "target",         "standing",  "maps (16K cp)",
+                                      "map time",  "banks (64K cp)", "bank time", "VPC"};
 
 std::string Count(double calls, double copies) {
   auto number = [](double v) { return Fixed(v, std::fabs(v - std::round(v)) < 0.05 ? 0 : 1); };
