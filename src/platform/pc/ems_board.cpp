@@ -10,6 +10,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "platform/pc/internal.h"
@@ -22,8 +23,23 @@ constexpr uint16_t kTotalPages = 512;  // an 8 MiB board
 constexpr int kPhysicalPages = 4;
 constexpr uint16_t kNoHandle = 0xFFFF;
 
+// Storage on a 4 KiB boundary, like the page frame it is copied to and from (internal.h).
+template <typename T>
+struct PageAligned {
+  using value_type = T;
+  PageAligned() = default;
+  template <typename U>
+  PageAligned(const PageAligned<U>&) {}
+  T* allocate(size_t n) {
+    return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t{kHostPageBytes}));
+  }
+  void deallocate(T* p, size_t) { ::operator delete(p, std::align_val_t{kHostPageBytes}); }
+  friend bool operator==(const PageAligned&, const PageAligned&) { return true; }
+  friend bool operator!=(const PageAligned&, const PageAligned&) { return false; }
+};
+
 struct Handle {
-  std::vector<uint8_t> pages;  // pageCount * 16 KiB
+  std::vector<uint8_t, PageAligned<uint8_t>> pages;  // pageCount * 16 KiB
   uint16_t pageCount = 0;
 };
 
@@ -31,7 +47,7 @@ struct PhysicalPage {
   uint16_t handle = kNoHandle;
   uint16_t page = 0;
   bool aliased = false;
-  uint8_t snapshot[kEmsPageBytes];
+  alignas(kHostPageBytes) uint8_t snapshot[kEmsPageBytes];
 };
 
 std::map<uint16_t, Handle> Handles;
