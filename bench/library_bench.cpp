@@ -8,11 +8,6 @@
 #include "bricks/bricks.h"
 #include "palette/palette.h"
 
-// Until the brick loaders and colour matching are part of the build, these stay unresolved
-// and the benchmarks say so instead of failing the link.
-void LoadBrickList(const char* name) __attribute__((weak));
-uint8_t MatchColour(ColourKey key) __attribute__((weak));
-
 namespace {
 
 // Enters the scratch library for the life of a benchmark.
@@ -30,12 +25,13 @@ class InLibrary {
   bool ok_;
 };
 
-// What the editor's start does before the list is read; PixelFill, which the program
-// never resets, is set back too so that each load fills the same store.
+// What the editor's start does before the list is read; PixelFill and PixelStoreFull,
+// which the program never resets, are set back too so that each load fills the same store.
 void LoadLibrary() {
   InitDefaultPalette();
   BrickCount = 0;
   PixelFill = 0;
+  PixelStoreFull = 0;
   LoadBrickList("Bricks.lst");
 }
 
@@ -50,8 +46,6 @@ bool Loaded(benchmark::State& state) {
 void LoadBricks(benchmark::State& state) {
   InLibrary folder;
   if (!folder.ok()) return state.SkipWithError("cannot enter the library folder");
-  if (LoadBrickList == nullptr) return state.SkipWithError("LoadBrickList is not built yet");
-  if (MatchColour == nullptr) return state.SkipWithError("MatchColour is not built yet");
   StartMachine();
   LoadLibrary();
   if (!Loaded(state)) return;
@@ -65,8 +59,6 @@ BENCHMARK(LoadBricks)->Name("library/load")->Unit(benchmark::kMillisecond);
 void Match(benchmark::State& state) {
   InLibrary folder;
   if (!folder.ok()) return state.SkipWithError("cannot enter the library folder");
-  if (LoadBrickList == nullptr) return state.SkipWithError("LoadBrickList is not built yet");
-  if (MatchColour == nullptr) return state.SkipWithError("MatchColour is not built yet");
   StartMachine();
   LoadLibrary();
   if (!Loaded(state)) return;

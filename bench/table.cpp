@@ -1,5 +1,6 @@
 // The one table of `make bench`: each operation in absolute time, against its memory-copy
 // floor, against its target, with the virtual PC's own copying itemised.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -42,31 +43,19 @@ const Row kRows[] = {
 };
 
 uint64_t FloorBytes(const Row& row, const Measured& m) {
-  const double pages = m.Counter("pages_marked");
+  const uint64_t pages =
+      static_cast<uint64_t>(std::llround(m.Counter("pages_marked") * kPageBytes / 8) * 8);
   switch (row.floor) {
     case Floor::None:
       return 0;
     case Floor::Frame:
       return kFrameBytes;
     case Floor::MarkedPages:
-      return static_cast<uint64_t>(std::llround(pages * kPageBytes / 8) * 8);
+      return pages;
     case Floor::ClearAndPages:
-      return kFrameBytes + static_cast<uint64_t>(std::llround(pages * kPageBytes / 8) * 8);
+      return kFrameBytes + pages;
   }
   return 0;
-}
-
-std::string Time(double ns) {
-  char s[32];
-  if (ns < 1e3)
-    std::snprintf(s, sizeof s, "%.1f ns", ns);
-  else if (ns < 1e6)
-    std::snprintf(s, sizeof s, "%.2f us", ns / 1e3);
-  else if (ns < 1e9)
-    std::snprintf(s, sizeof s, "%.2f ms", ns / 1e6);
-  else
-    std::snprintf(s, sizeof s, "%.2f s", ns / 1e9);
-  return s;
 }
 
 std::string Fixed(double v, int decimals) {
@@ -75,8 +64,16 @@ std::string Fixed(double v, int decimals) {
   return s;
 }
 
+std::string Time(double ns) {
+  if (ns < 1e3) return Fixed(ns, 1) + " ns";
+  if (ns < 1e6) return Fixed(ns / 1e3, 2) + " us";
+  if (ns < 1e9) return Fixed(ns / 1e6, 2) + " ms";
+  return Fixed(ns / 1e9, 2) + " s";
+}
+
 std::string Grouped(uint64_t v) {
-  std::string digits = std::to_string(v), out;
+  const std::string digits = std::to_string(v);
+  std::string out;
   for (size_t i = 0; i < digits.size(); ++i) {
     if (i != 0 && (digits.size() - i) % 3 == 0) out += ',';
     out += digits[i];
@@ -84,19 +81,112 @@ std::string Grouped(uint64_t v) {
   return out;
 }
 
-constexpr int kColumns = 12;
-
-struct Line {
-  std::string cells[kColumns];
-};
-
-const char* const kHeads[kColumns] = {"operation", "time/op",        "floor B",   "floor",
-                                      "ratio",     "target",         "standing",  "maps (16K cp)",
-                                      "map time",  "banks (64K cp)", "bank time", "VPC"};
-
+// "calls (copies)", whole numbers without decimals.
 std::string Count(double calls, double copies) {
   auto number = [](double v) { return Fixed(v, std::fabs(v - std::round(v)) < 0.05 ? 0 : 1); };
   return number(calls) + " (" + number(copies) + ")";
+}
+
+enum Column {
+  kOperation,
+  kTime,
+  kFloorBytes,
+  kFloorTime,
+  kRatio,
+  kTarget,
+  kStanding,
+  kMaps,
+  kMapTime,
+  kBanks,
+  kBankTime,
+  kVpc,
+  kNote,
+  kColumns
+};
+const char* const kHeads[kColumns] = {
+    "operation",     "time/op",  "floor B",        "floor",     "ratio", "target", "standing",
+    "maps (16K cp)", "map time", "banks (64K cp)", "bank time", "VPC",   "note"};
+const bool kLeft[kColumns] = {true,  false, false, false, false, false, true,
+                              false, false, false, false, false, true};
+
+using Line = std::vector<std::string>;
+
+Line MeasuredLine(const Row& row, const Results& results) {
+  Line line(kColumns);
+  line[kOperation] = row.label;
+  auto it = results.find(row.benchmark);
+  if (it == results.end()) {
+    line[kStanding] = "not run";
+    line[kNote] = "filtered out, or its code is not built yet";
+    return line;
+  }
+  const Measured& m = it->second;
+  if (!m.error.empty()) {
+    line[kStanding] = "not run";
+    line[kNote] = m.error;
+    return line;
+  }
+  line[kTime] = Time(m.nanoseconds);
+
+  double ratio = 0;
+  const uint64_t floorBytes = FloorBytes(row, m);
+  line[kFloorBytes] = floorBytes == 0 ? "-" : Grouped(floorBytes);
+  auto floor = results.find(FloorName(floorBytes));
+  if (floorBytes != 0 && floor != results.end() && floor->second.nanoseconds > 0) {
+    line[kFloorTime] = Time(floor->second.nanoseconds);
+    ratio = m.nanoseconds / floor->second.nanoseconds;
+    line[kRatio] = Fixed(ratio, 2) + "x";
+  }
+
+  line[kTarget] = "-";
+  line[kStanding] = "-";
+  if (row.maxRatio > 0) {
+    line[kTarget] = "<= " + Fixed(row.maxRatio, 0) + "x";
+    if (ratio > 0) line[kStanding] = ratio <= row.maxRatio ? "met" : "MISSED";
+  } else if (row.maxMillis > 0) {
+    line[kTarget] = "< " + Fixed(row.maxMillis, 0) + " ms";
+    line[kStanding] = m.nanoseconds < row.maxMillis * 1e6 ? "met" : "MISSED";
+  }
+
+  if (m.Counter("maps") + m.Counter("banks") > 0) {
+    line[kMaps] = Count(m.Counter("maps"), m.Counter("page_copies"));
+    line[kBanks] = Count(m.Counter("banks"), m.Counter("bank_copies"));
+  }
+  // The instrumented pass gives the virtual PC's share; it is applied to the timed figure.
+  const double total = m.Counter("vpc_total_ns");
+  if (total > 0 && m.Counter("maps") + m.Counter("banks") > 0) {
+    const double mapShare = m.Counter("vpc_map_ns") / total;
+    const double bankShare = m.Counter("vpc_bank_ns") / total;
+    line[kMapTime] = Time(mapShare * m.nanoseconds);
+    line[kBankTime] = Time(bankShare * m.nanoseconds);
+    line[kVpc] = Fixed(100 * (mapShare + bankShare), 0) + "%";
+  }
+  if (m.Counter("pages_marked") > 0) {
+    line[kNote] = Fixed(m.Counter("pages_marked"), 1) + " pages marked";
+  }
+  if (std::string(row.benchmark) == "library/load") {
+    auto match = results.find("palette/match");
+    if (match != results.end() && match->second.error.empty()) {
+      const double matching = 65536 * match->second.nanoseconds;
+      line[kNote] = "65,536 x MatchColour = " + Time(matching) + " (" +
+                    Fixed(100 * matching / m.nanoseconds, 0) + "%)";
+    }
+  }
+  return line;
+}
+
+Line ProcessLine(const ProcessFigure& p) {
+  Line line(kColumns);
+  line[kOperation] = p.label;
+  line[kTarget] = p.target;
+  line[kNote] = p.note;
+  if (p.unit.empty()) {
+    line[kStanding] = "not run";
+  } else {
+    line[kTime] = Fixed(p.value, p.value >= 100 ? 0 : 1) + " " + p.unit;
+    line[kStanding] = p.met ? "met" : "MISSED";
+  }
+  return line;
 }
 
 }  // namespace
@@ -114,100 +204,24 @@ std::vector<uint64_t> FloorsNeeded(const Results& results) {
 
 void PrintTable(const Results& results, const std::vector<ProcessFigure>& processes) {
   std::vector<Line> lines;
-  for (const Row& row : kRows) {
-    Line line;
-    line.cells[0] = row.label;
-    auto it = results.find(row.benchmark);
-    if (it == results.end()) {
-      line.cells[6] = "not run (filtered out, or its code is not built yet)";
-      lines.push_back(line);
-      continue;
-    }
-    const Measured& m = it->second;
-    if (!m.error.empty()) {
-      line.cells[6] = "not measured: " + m.error;
-      lines.push_back(line);
-      continue;
-    }
-    line.cells[1] = Time(m.nanoseconds);
-    const uint64_t floorBytes = FloorBytes(row, m);
-    double ratio = 0;
-    if (floorBytes != 0) {
-      line.cells[2] = Grouped(floorBytes);
-      auto floor = results.find(FloorName(floorBytes));
-      if (floor != results.end() && floor->second.error.empty() && floor->second.nanoseconds > 0) {
-        line.cells[3] = Time(floor->second.nanoseconds);
-        ratio = m.nanoseconds / floor->second.nanoseconds;
-        line.cells[4] = Fixed(ratio, 2) + "x";
-      }
-    } else {
-      line.cells[2] = "-";
-    }
-    std::string standing = "-";
-    if (row.maxRatio > 0) {
-      line.cells[5] = "<= " + Fixed(row.maxRatio, 0) + "x";
-      if (ratio > 0) standing = ratio <= row.maxRatio ? "met" : "MISSED";
-    } else if (row.maxMillis > 0) {
-      line.cells[5] = "< " + Fixed(row.maxMillis, 0) + " ms";
-      standing = m.nanoseconds < row.maxMillis * 1e6 ? "met" : "MISSED";
-    } else {
-      line.cells[5] = "-";
-    }
-    line.cells[6] = standing;
-    line.cells[7] = Count(m.Counter("maps"), m.Counter("page_copies"));
-    line.cells[9] = Count(m.Counter("banks"), m.Counter("bank_copies"));
-    // The instrumented pass gives the virtual PC's share; it is applied to the timed figure.
-    const double total = m.Counter("vpc_total_ns");
-    if (total > 0) {
-      const double mapShare = m.Counter("vpc_map_ns") / total;
-      const double bankShare = m.Counter("vpc_bank_ns") / total;
-      line.cells[8] = Time(mapShare * m.nanoseconds);
-      line.cells[10] = Time(bankShare * m.nanoseconds);
-      line.cells[11] = Fixed(100 * (mapShare + bankShare), 0) + "%";
-    }
-    lines.push_back(line);
-  }
-  for (const ProcessFigure& p : processes) {
-    Line line;
-    line.cells[0] = p.label;
-    line.cells[5] = p.target;
-    if (p.unit.empty()) {
-      line.cells[6] = "not measured: " + p.note;
-    } else {
-      line.cells[1] = Fixed(p.value, p.value >= 100 ? 0 : 1) + " " + p.unit;
-      line.cells[6] = p.met ? "met" : "MISSED";
-      if (!p.note.empty()) line.cells[6] += " (" + p.note + ")";
-    }
-    lines.push_back(line);
-  }
+  lines.emplace_back(kHeads, kHeads + kColumns);
+  lines.emplace_back(kColumns);
+  for (const Row& row : kRows) lines.push_back(MeasuredLine(row, results));
+  for (const ProcessFigure& p : processes) lines.push_back(ProcessLine(p));
 
-  // Column widths. A long note in the standing column (a row not measured) does not widen
-  // the column: it spills over the empty counter cells of its own row.
-  size_t width[kColumns];
-  for (int c = 0; c < kColumns; ++c) width[c] = std::string(kHeads[c]).size();
+  size_t width[kColumns] = {};
   for (const Line& line : lines) {
-    for (int c = 0; c < kColumns; ++c) {
-      if (c == 6 && line.cells[c].size() > 12) continue;
-      width[c] = std::max(width[c], line.cells[c].size());
-    }
+    for (int c = 0; c < kColumns; ++c) width[c] = std::max(width[c], line[c].size());
   }
-  auto print = [&](const std::string* cells) {
+  for (int c = 0; c < kColumns; ++c) lines[1][c] = std::string(width[c], '-');
+  for (const Line& line : lines) {
     std::string out;
     for (int c = 0; c < kColumns; ++c) {
-      const std::string& s = cells[c];
-      const bool left = c == 0 || c == 6;
-      std::string pad(s.size() < width[c] ? width[c] - s.size() : 0, ' ');
-      out += left ? s + pad : pad + s;
+      const std::string pad(width[c] - line[c].size(), ' ');
+      out += kLeft[c] ? line[c] + pad : pad + line[c];
       if (c + 1 < kColumns) out += "  ";
     }
     while (!out.empty() && out.back() == ' ') out.pop_back();
     std::puts(out.c_str());
-  };
-  std::string heads[kColumns];
-  for (int c = 0; c < kColumns; ++c) heads[c] = kHeads[c];
-  print(heads);
-  std::string rule[kColumns];
-  for (int c = 0; c < kColumns; ++c) rule[c] = std::string(width[c], '-');
-  print(rule);
-  for (const Line& line : lines) print(line.cells);
+  }
 }
