@@ -92,7 +92,9 @@ struct ProcessFigure {
   std::string note;  // set when not measured, or a remark that goes into the row
 };
 std::vector<ProcessFigure> MeasureHeadless(const std::string& headless);
-std::vector<ProcessFigure> MeasureDesktop(const std::string& desktop);
+// The desktop host under the X display that DISPLAY names (a private Xvfb); xvfb is the X
+// server's process, whose share goes into the note (0: not known).
+std::vector<ProcessFigure> MeasureDesktop(const std::string& desktop, int xvfb);
 
 // The table, on standard output.
 void PrintTable(const Results& results, const std::vector<ProcessFigure>& processes);

@@ -1,7 +1,9 @@
 // brickyard-bench: the system's operations on the virtual PC against their memory-copy
 // floors, then the whole-process figures of the hosts, printed as one table.
-//   brickyard-bench [--scratch DIR] [--headless PATH] [--desktop PATH] [benchmark flags]
+//   brickyard-bench [--scratch DIR] [--headless PATH] [--desktop PATH --display :N
+//                   [--xvfb-pid PID]] [Google Benchmark flags]
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -11,10 +13,12 @@
 
 int main(int argc, char** argv) {
   std::string headless, desktop;
+  int xvfb = 0;
   std::vector<char*> rest = {argv[0]};
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    const bool takesValue = arg == "--scratch" || arg == "--headless" || arg == "--desktop";
+    const bool takesValue = arg == "--scratch" || arg == "--headless" || arg == "--desktop" ||
+                            arg == "--display" || arg == "--xvfb-pid";
     if (takesValue && i + 1 >= argc) {
       std::fprintf(stderr, "brickyard-bench: %s needs an argument\n", arg.c_str());
       return 2;
@@ -25,6 +29,10 @@ int main(int argc, char** argv) {
       headless = argv[++i];
     } else if (arg == "--desktop") {
       desktop = argv[++i];
+    } else if (arg == "--display") {
+      setenv("DISPLAY", argv[++i], 1);
+    } else if (arg == "--xvfb-pid") {
+      xvfb = std::atoi(argv[++i]);
     } else {
       rest.push_back(argv[i]);
     }
@@ -41,7 +49,7 @@ int main(int argc, char** argv) {
   MeasureFloors(FloorsNeeded(results), &results);
   std::cerr << "brickyard-bench: whole processes\n";
   std::vector<ProcessFigure> processes = MeasureHeadless(headless);
-  for (ProcessFigure& figure : MeasureDesktop(desktop)) processes.push_back(figure);
+  for (ProcessFigure& figure : MeasureDesktop(desktop, xvfb)) processes.push_back(figure);
   PrintTable(results, processes);
   benchmark::Shutdown();
   return 0;

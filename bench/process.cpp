@@ -1,6 +1,7 @@
 // Whole-process figures: the headless host through a long scripted session, and the
 // desktop host at rest in the editor.
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -8,10 +9,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <thread>
 
 #include "bench.h"
 
@@ -45,6 +50,15 @@ long JsonNumber(const std::string& json, const std::string& name) {
   if (at == std::string::npos) return -1;
   return std::strtol(json.c_str() + at + name.size() + 3, nullptr, 10);
 }
+
+std::string Fixed0(double v) { return std::to_string(static_cast<long>(std::lround(v))); }
+std::string Fixed1(double v) {
+  char s[32];
+  std::snprintf(s, sizeof s, "%.1f", v);
+  return s;
+}
+
+void Sleep(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
 struct Child {
   int status = -1;
@@ -126,13 +140,80 @@ std::vector<ProcessFigure> MeasureHeadless(const std::string& headless) {
   return {rate, memory};
 }
 
-std::vector<ProcessFigure> MeasureDesktop(const std::string& desktop) {
-  ProcessFigure one{"desktop idle in the editor, 1x", 0, "", "< 5% core", false, ""};
-  ProcessFigure two{"desktop idle in the editor, 2x", 0, "", "< 10% core", false, ""};
-  if (desktop.empty() || access(desktop.c_str(), X_OK) != 0) {
-    one.note = two.note = "the desktop host (brickyard) is not built yet";
+namespace {
+
+// Nanoseconds the process has run on a CPU, from /proc/PID/schedstat; -1 when it is gone.
+double CpuNanoseconds(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
+  double ns = -1;
+  if (!(in >> ns)) return -1;
+  return ns;
+}
+
+constexpr double kSettleSeconds = 3;  // the window opens, the intro plays, the editor starts
+constexpr double kIdleSeconds = 10;
+
+// The desktop host at rest in the editor: its CPU time over 10 s as a share of one core.
+ProcessFigure IdleShare(const std::string& desktop, int scale, double limit, int xvfb) {
+  ProcessFigure figure{"desktop idle in the editor, " + std::to_string(scale) + "x",
+                       0,
+                       "",
+                       "< " + Fixed0(limit) + "% core",
+                       false,
+                       ""};
+  const std::string folder = ScratchRoot() + "/desktop";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy(LibraryFolder(), folder);
+  std::vector<std::string> arguments = {desktop, "-C", folder, "--scale", std::to_string(scale)};
+  std::vector<char*> argv;
+  for (std::string& a : arguments) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid;
+  const bool spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+  posix_spawn_file_actions_destroy(&actions);
+  if (!spawned) {
+    figure.note = "cannot start " + desktop;
+    return figure;
+  }
+  Sleep(kSettleSeconds);
+  const double hostStart = CpuNanoseconds(pid), serverStart = CpuNanoseconds(xvfb);
+  Sleep(kIdleSeconds);
+  const double hostEnd = CpuNanoseconds(pid), serverEnd = CpuNanoseconds(xvfb);
+  int status = 0;
+  const bool running = waitpid(pid, &status, WNOHANG) == 0;
+  if (running) {
+    kill(pid, SIGTERM);
+    waitpid(pid, &status, 0);
+  }
+  if (!running || hostStart < 0 || hostEnd < 0) {
+    figure.note = "the desktop host ended before the measurement did";
+    return figure;
+  }
+  figure.value = 100 * (hostEnd - hostStart) / (kIdleSeconds * 1e9);
+  figure.unit = "% core";
+  figure.met = figure.value < limit;
+  figure.note = "over " + Fixed0(kIdleSeconds) + " s after " + Fixed0(kSettleSeconds) + " s";
+  if (serverStart >= 0 && serverEnd >= 0) {
+    figure.note += "; Xvfb " + Fixed1(100 * (serverEnd - serverStart) / (kIdleSeconds * 1e9)) + "%";
+  }
+  return figure;
+}
+
+}  // namespace
+
+std::vector<ProcessFigure> MeasureDesktop(const std::string& desktop, int xvfb) {
+  if (desktop.empty() || access(desktop.c_str(), X_OK) != 0 || std::getenv("DISPLAY") == nullptr) {
+    ProcessFigure one{"desktop idle in the editor, 1x", 0, "", "< 5% core", false, ""};
+    ProcessFigure two{"desktop idle in the editor, 2x", 0, "", "< 10% core", false, ""};
+    one.note = two.note = desktop.empty() || access(desktop.c_str(), X_OK) != 0
+                              ? "the desktop host (brickyard) is not built yet"
+                              : "no X display (Xvfb) to run it on";
     return {one, two};
   }
-  one.note = two.note = "not yet written for this host";
-  return {one, two};
+  return {IdleShare(desktop, 1, 5, xvfb), IdleShare(desktop, 2, 10, xvfb)};
 }
