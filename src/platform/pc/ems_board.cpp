@@ -70,8 +70,10 @@ void WriteBack(int k) {
   if (!p.aliased) {
     std::memcpy(backing, shown, kEmsPageBytes);
   } else {
+    // Every byte is stored, the unchanged ones with the value the backing already holds:
+    // the same result as storing only the changed bytes, in a loop the compiler vectorises.
     for (uint32_t i = 0; i < kEmsPageBytes; ++i) {
-      if (shown[i] != p.snapshot[i]) backing[i] = shown[i];
+      backing[i] = shown[i] != p.snapshot[i] ? shown[i] : backing[i];
     }
     std::memcpy(p.snapshot, shown, kEmsPageBytes);
   }
