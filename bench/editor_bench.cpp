@@ -102,6 +102,8 @@ void EditorFrames(benchmark::State& state, std::vector<Key> cycle) {
 // old outline, draws the new one, the selector and counters, and presents what it marked.
 BENCHMARK_CAPTURE(EditorFrames, cursor_move, std::vector<Key>{kDown, kUp})
     ->Name("editor/cursor_move");
+// No key: what most frames of a session are (selector, counters, cursor, presentation).
+BENCHMARK_CAPTURE(EditorFrames, idle, std::vector<Key>{kNoKey})->Name("editor/idle");
 // F5 in every frame: the 400 cells of the window, then the rest of an ordinary frame.
 BENCHMARK_CAPTURE(EditorFrames, full_redraw, std::vector<Key>{kF5})->Name("editor/full_redraw");
 

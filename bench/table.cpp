@@ -30,6 +30,7 @@ struct Row {
 
 const Row kRows[] = {
     {"editor frame, cursor move", "editor/cursor_move", Floor::MarkedPages, 10, 0},
+    {"editor frame, no key", "editor/idle", Floor::MarkedPages, 0, 0},
     {"editor frame, F5 full redraw", "editor/full_redraw", Floor::MarkedPages, 0, 0},
     {"intro frame", "intro/frame", Floor::ClearAndPages, 0, 0},
     {"PresentFrame, all pages dirty", "present/all_dirty", Floor::Frame, 4, 0},
