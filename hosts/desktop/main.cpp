@@ -1,0 +1,86 @@
+// brickyard: the whole program on the virtual PC, in a window, with the real keyboard.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/app.h"
+#include "desktop.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: brickyard [-C DIR] [--scale N] [--fullscreen] [--fast]\n"
+    "  -C DIR        work in DIR: Bricks.lst, brick bitmaps and level files are read and saved there\n"
+    "  --scale N     show each PC pixel as N x N screen pixels (default 2 where it fits, else 1)\n"
+    "  --fullscreen  start full screen (Alt+Enter switches at any time)\n"
+    "  --fast        run the virtual PC unpaced, as fast as it goes\n"
+    "  --help        this text\n";
+
+int Usage(const std::string& message) {
+  std::fprintf(stderr, "brickyard: %s (try --help)\n", message.c_str());
+  return 2;
+}
+
+bool ParseScale(const std::string& text, int* scale) {
+  if (text.empty() || text.size() > 2) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  *scale = std::atoi(text.c_str());
+  return *scale >= 1 && *scale <= 16;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string directory;
+  int scale = 0;  // 0: chosen to fit the screen
+  bool fullScreen = false, fast = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (arg == "--fullscreen") {
+      fullScreen = true;
+    } else if (arg == "--fast") {
+      fast = true;
+    } else if (arg == "-C" || arg == "--scale") {
+      if (i + 1 >= argc) return Usage("option " + arg + " needs an argument");
+      const std::string value = argv[++i];
+      if (arg == "-C") directory = value;
+      if (arg == "--scale" && !ParseScale(value, &scale)) {
+        return Usage("--scale needs a whole number from 1 to 16, not '" + value + "'");
+      }
+    } else {
+      return Usage("unknown option '" + arg + "'");
+    }
+  }
+  if (!directory.empty() && chdir(directory.c_str()) != 0) {
+    return Usage("cannot change to folder " + directory);
+  }
+
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "brickyard: no display available (%s); brickyard-headless runs without one\n",
+                 SDL_GetError());
+    return 1;
+  }
+  std::string error;
+  if (!OpenWindow(scale, fullScreen, &error)) {
+    std::fprintf(stderr, "brickyard: cannot open a window: %s\n", error.c_str());
+    SDL_Quit();
+    return 1;
+  }
+
+  pc::PowerOn();
+  StartPacing(fast);
+  pc::SetHostHook(OnHostEvent);
+  ProgramEntry();
+
+  CloseWindow();
+  SDL_Quit();
+  return 0;
+}
