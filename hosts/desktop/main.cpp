@@ -23,6 +23,11 @@ int Usage(const std::string& message) {
   return 2;
 }
 
+bool HasVariable(const char* name) {
+  const char* value = SDL_getenv(name);
+  return value != nullptr && value[0] != 0;
+}
+
 bool ParseScale(const std::string& text, int* scale) {
   if (text.empty() || text.size() > 2) return false;
   for (char c : text) {
@@ -30,6 +35,28 @@ bool ParseScale(const std::string& text, int* scale) {
   }
   *scale = std::atoi(text.c_str());
   return *scale >= 1 && *scale <= 16;
+}
+
+// SDL would fall back to drivers that draw into memory only, and probing a Wayland
+// server that is not there prints to the terminal: unless the user names drivers in
+// SDL_VIDEODRIVER, try only those of the displays the environment names, and the
+// console's own (KMSDRM).
+void ChooseVideoDrivers() {
+#ifdef __linux__
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (asked != nullptr && asked[0] != 0) return;
+  std::string drivers;
+  if (HasVariable("DISPLAY")) drivers += "x11,";
+  if (HasVariable("WAYLAND_DISPLAY")) drivers += "wayland,";
+  drivers += "KMSDRM";
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+#endif
+}
+
+int NoDisplay(const char* why) {
+  std::fprintf(stderr, "brickyard: no display available (%s); brickyard-headless runs without one\n",
+               why);
+  return 1;
 }
 
 }  // namespace
@@ -63,10 +90,10 @@ int main(int argc, char** argv) {
     return Usage("cannot change to folder " + directory);
   }
 
+  ChooseVideoDrivers();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "brickyard: no display available (%s); brickyard-headless runs without one\n",
-                 SDL_GetError());
-    return 1;
+    const bool named = HasVariable("DISPLAY") || HasVariable("WAYLAND_DISPLAY");
+    return NoDisplay(named ? SDL_GetError() : "DISPLAY is not set");
   }
   std::string error;
   if (!OpenWindow(scale, fullScreen, &error)) {
