@@ -8,6 +8,18 @@
 #include "app/app.h"
 #include "desktop.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BRICKYARD_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(BRICKYARD_ASAN)
+// SDL's drivers and the libraries they load (D-Bus, Mesa, some unloaded again before
+// exit) keep blocks for the life of the process, which LeakSanitizer reports without a
+// usable stack. The system's own memory is checked through the other hosts and the tests.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+#endif
+
 namespace {
 
 const char kUsage[] =
