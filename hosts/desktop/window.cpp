@@ -1,6 +1,8 @@
 // The window: the visible image in an ARGB8888 streaming texture, scaled by a whole
 // number with nearest-neighbour sampling. SDL's renderers take no 8-bit palettised
 // texture, so the image arrives already through the DAC (pc::VisibleImageArgb).
+#include <SDL_opengl.h>
+
 #include <cstring>
 #include <vector>
 
@@ -21,6 +23,34 @@ int FittingScale() {
   return usable.w >= 2 * pc::kScreenWidth && usable.h >= 2 * pc::kScreenHeight ? 2 : 1;
 }
 
+// OpenGL drawn by the CPU (Mesa's llvmpipe and softpipe, as under Xvfb) costs several
+// times what SDL's own software renderer does for one scaled picture.
+bool RenderedByCpu(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) {
+    return false;
+  }
+  using GetString = const GLubyte* (APIENTRY*)(GLenum);
+  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const auto* name = getString != nullptr ? reinterpret_cast<const char*>(getString(GL_RENDERER)) : nullptr;
+  if (name == nullptr) return false;
+  for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"}) {
+    if (std::strstr(name, software) != nullptr) return true;
+  }
+  return false;
+}
+
+SDL_Renderer* CreateRenderer() {
+  SDL_Renderer* renderer = SDL_CreateRenderer(Window, -1, 0);
+  if (renderer == nullptr || !RenderedByCpu(renderer) || SDL_getenv("SDL_RENDER_DRIVER") != nullptr) {
+    return renderer;
+  }
+  SDL_DestroyRenderer(renderer);
+  // The software renderer would otherwise hand its window surface to OpenGL again.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  return SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
+}
+
 void UpdateCursor() {
   const bool full = (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN) != 0;
   SDL_ShowCursor(full ? SDL_DISABLE : SDL_ENABLE);
@@ -34,7 +64,7 @@ bool OpenWindow(int scale, bool fullScreen, std::string* error) {
   if (fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   Window = SDL_CreateWindow("Brickyard", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                             pc::kScreenWidth * scale, pc::kScreenHeight * scale, flags);
-  if (Window != nullptr) Renderer = SDL_CreateRenderer(Window, -1, 0);
+  if (Window != nullptr) Renderer = CreateRenderer();
   if (Renderer != nullptr) {
     SDL_RenderSetLogicalSize(Renderer, pc::kScreenWidth, pc::kScreenHeight);
     SDL_RenderSetIntegerScale(Renderer, SDL_TRUE);
@@ -60,16 +90,28 @@ bool WindowOpen() { return Window != nullptr; }
 void ShowPicture() {
   if (Texture == nullptr) return;
   pc::VisibleImageArgb(Image.data());
-  if (Image == Shown) return;
+  // Only the rows that changed go into the texture.
+  constexpr size_t kRowBytes = pc::kScreenWidth * 4;
+  int top = 0, bottom = pc::kScreenHeight;
+  if (!Shown.empty()) {
+    auto same = [](const uint32_t* a, const uint32_t* b) { return std::memcmp(a, b, kRowBytes) == 0; };
+    const uint32_t* now = Image.data();
+    const uint32_t* was = Shown.data();
+    while (top < bottom && same(now + top * pc::kScreenWidth, was + top * pc::kScreenWidth)) ++top;
+    if (top == bottom) return;
+    while (same(now + (bottom - 1) * pc::kScreenWidth, was + (bottom - 1) * pc::kScreenWidth)) --bottom;
+  }
+  const SDL_Rect rows{0, top, pc::kScreenWidth, bottom - top};
   void* pixels = nullptr;
   int pitch = 0;
-  if (SDL_LockTexture(Texture, nullptr, &pixels, &pitch) != 0) return;
-  for (int y = 0; y < pc::kScreenHeight; ++y) {
-    std::memcpy(static_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitch,
-                &Image[static_cast<size_t>(y) * pc::kScreenWidth], pc::kScreenWidth * 4);
+  if (SDL_LockTexture(Texture, &rows, &pixels, &pitch) != 0) return;
+  for (int y = top; y < bottom; ++y) {
+    std::memcpy(static_cast<uint8_t*>(pixels) + static_cast<size_t>(y - top) * pitch,
+                &Image[static_cast<size_t>(y) * pc::kScreenWidth], kRowBytes);
   }
   SDL_UnlockTexture(Texture);
-  Shown = Image;
+  if (Shown.empty()) Shown.resize(Image.size());
+  Shown.swap(Image);
   RepaintWindow();
 }
 
