@@ -15,6 +15,7 @@ SDL_Renderer* Renderer = nullptr;
 SDL_Texture* Texture = nullptr;
 std::vector<uint32_t> Image(pc::kScreenWidth * pc::kScreenHeight);
 std::vector<uint32_t> Shown;  // what the texture holds; empty before the first picture
+bool KeepsItsPicture = false;  // software renderer: the window surface survives a present
 
 // 2 where the doubled screen fits the display's usable area, else 1.
 int FittingScale() {
@@ -73,6 +74,9 @@ bool OpenWindow(int scale, bool fullScreen, std::string* error) {
     Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                 pc::kScreenWidth, pc::kScreenHeight);
   }
+  SDL_RendererInfo info;
+  KeepsItsPicture = Renderer != nullptr && SDL_GetRendererInfo(Renderer, &info) == 0 &&
+                    (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   if (Texture == nullptr) {
     *error = SDL_GetError();
     CloseWindow();
@@ -110,9 +114,16 @@ void ShowPicture() {
                 &Image[static_cast<size_t>(y) * pc::kScreenWidth], kRowBytes);
   }
   SDL_UnlockTexture(Texture);
-  if (Shown.empty()) Shown.resize(Image.size());
+  const bool first = Shown.empty();
+  if (first) Shown.resize(Image.size());
   Shown.swap(Image);
-  RepaintWindow();
+  if (first || !KeepsItsPicture) {
+    RepaintWindow();
+    return;
+  }
+  // The rest of the window still shows the previous picture: scale only the new rows.
+  SDL_RenderCopy(Renderer, Texture, &rows, &rows);
+  SDL_RenderPresent(Renderer);
 }
 
 void RepaintWindow() {
