@@ -41,7 +41,7 @@ unset WAYLAND_DISPLAY SDL_VIDEODRIVER SDL_RENDER_DRIVER
 [ $? -eq 2 ] || fail "unknown option: status is not 2"
 [ "$(wc -l <"$work/err")" -eq 1 ] || fail "unknown option: not one line: $(cat "$work/err")"
 env -u DISPLAY "$build/brickyard" -C "$work/quit" >"$work/out" 2>"$work/err"
-[ $? -ne 0 ] || fail "no display: status 0"
+[ $? -eq 3 ] || fail "no display: status is not 3"
 [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q "no display" "$work/err" ||
   fail "no display: not one line saying so: $(cat "$work/err")"
 

@@ -136,7 +136,7 @@ TEST(PcKeysTest, UpperHalfMatchesTheLibraryConverter) {
 
 TEST(PcKeysTest, CodePageEdges) {
   EXPECT_EQ(UnicodeToCp437(0), 0);
-  EXPECT_EQ(UnicodeToCp437(0x0D), 0);   // control characters are keys, not text
+  EXPECT_EQ(UnicodeToCp437(0x0D), 0);  // control characters are keys, not text
   EXPECT_EQ(UnicodeToCp437(0x7F), 0);
   EXPECT_EQ(UnicodeToCp437(0x263A), 1);  // the face the code page shows for byte 1
   EXPECT_EQ(UnicodeToCp437(0x25BC), 31);

@@ -11,8 +11,8 @@
 // main opens it before the program starts; the program's switch to text mode closes it.
 bool OpenWindow(int scale, bool fullScreen, std::string* error);
 bool WindowOpen();
-void ShowPicture();   // the virtual PC's visible image, when it changed
-void RepaintWindow(); // the last picture again, after the window was exposed or resized
+void ShowPicture();    // the virtual PC's visible image, when it changed
+void RepaintWindow();  // the last picture again, after the window was exposed or resized
 void ToggleFullScreen();
 void CloseWindow();
 int RefreshRateHz();  // of the window's display; 0 when it does not say

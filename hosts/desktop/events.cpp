@@ -14,58 +14,54 @@ namespace {
 
 bool PressClaimed = false;  // the last key event gave a keystroke (or Alt+Enter) itself
 
+// A full buffer drops the keystroke, as the BIOS does.
 void Push(const HostKey& key) {
   PcKeystroke stroke;
-  if (TranslateKey(key, &stroke)) pc::PushKeystroke(stroke.character, stroke.scanCode);  // full: dropped, as the BIOS does
+  if (TranslateKey(key, &stroke)) pc::PushKeystroke(stroke.character, stroke.scanCode);
 }
 
+struct KeyName {
+  SDL_Keycode sym;
+  NamedKey named;
+};
+
+// clang-format off
+constexpr KeyName kNamedKeys[] = {
+    {SDLK_ESCAPE, NamedKey::Escape},     {SDLK_RETURN, NamedKey::Enter},
+    {SDLK_RETURN2, NamedKey::Enter},     {SDLK_KP_ENTER, NamedKey::KeypadEnter},
+    {SDLK_BACKSPACE, NamedKey::Backspace}, {SDLK_TAB, NamedKey::Tab},
+    {SDLK_SPACE, NamedKey::Space},
+    {SDLK_UP, NamedKey::Up},             {SDLK_DOWN, NamedKey::Down},
+    {SDLK_LEFT, NamedKey::Left},         {SDLK_RIGHT, NamedKey::Right},
+    {SDLK_HOME, NamedKey::Home},         {SDLK_END, NamedKey::End},
+    {SDLK_PAGEUP, NamedKey::PageUp},     {SDLK_PAGEDOWN, NamedKey::PageDown},
+    {SDLK_INSERT, NamedKey::Insert},     {SDLK_DELETE, NamedKey::Delete},
+    {SDLK_F1, NamedKey::F1}, {SDLK_F2, NamedKey::F2}, {SDLK_F3, NamedKey::F3},
+    {SDLK_F4, NamedKey::F4}, {SDLK_F5, NamedKey::F5}, {SDLK_F6, NamedKey::F6},
+    {SDLK_F7, NamedKey::F7}, {SDLK_F8, NamedKey::F8}, {SDLK_F9, NamedKey::F9},
+    {SDLK_F10, NamedKey::F10},
+    {SDLK_KP_PLUS, NamedKey::KeypadPlus}, {SDLK_KP_MINUS, NamedKey::KeypadMinus},
+};
+
+// The keypad with Num Lock off: the PC's cursor keys. With it on, digits come as text.
+constexpr KeyName kKeypadCursorKeys[] = {
+    {SDLK_KP_8, NamedKey::Up},     {SDLK_KP_2, NamedKey::Down},
+    {SDLK_KP_4, NamedKey::Left},   {SDLK_KP_6, NamedKey::Right},
+    {SDLK_KP_7, NamedKey::Home},   {SDLK_KP_1, NamedKey::End},
+    {SDLK_KP_9, NamedKey::PageUp}, {SDLK_KP_3, NamedKey::PageDown},
+    {SDLK_KP_0, NamedKey::Insert}, {SDLK_KP_PERIOD, NamedKey::Delete},
+};
+// clang-format on
+
 NamedKey NamedOf(SDL_Keycode sym, bool numLock) {
-  switch (sym) {
-    case SDLK_ESCAPE: return NamedKey::Escape;
-    case SDLK_RETURN: return NamedKey::Enter;
-    case SDLK_RETURN2: return NamedKey::Enter;
-    case SDLK_KP_ENTER: return NamedKey::KeypadEnter;
-    case SDLK_BACKSPACE: return NamedKey::Backspace;
-    case SDLK_TAB: return NamedKey::Tab;
-    case SDLK_SPACE: return NamedKey::Space;
-    case SDLK_UP: return NamedKey::Up;
-    case SDLK_DOWN: return NamedKey::Down;
-    case SDLK_LEFT: return NamedKey::Left;
-    case SDLK_RIGHT: return NamedKey::Right;
-    case SDLK_HOME: return NamedKey::Home;
-    case SDLK_END: return NamedKey::End;
-    case SDLK_PAGEUP: return NamedKey::PageUp;
-    case SDLK_PAGEDOWN: return NamedKey::PageDown;
-    case SDLK_INSERT: return NamedKey::Insert;
-    case SDLK_DELETE: return NamedKey::Delete;
-    case SDLK_F1: return NamedKey::F1;
-    case SDLK_F2: return NamedKey::F2;
-    case SDLK_F3: return NamedKey::F3;
-    case SDLK_F4: return NamedKey::F4;
-    case SDLK_F5: return NamedKey::F5;
-    case SDLK_F6: return NamedKey::F6;
-    case SDLK_F7: return NamedKey::F7;
-    case SDLK_F8: return NamedKey::F8;
-    case SDLK_F9: return NamedKey::F9;
-    case SDLK_F10: return NamedKey::F10;
-    case SDLK_KP_PLUS: return NamedKey::KeypadPlus;
-    case SDLK_KP_MINUS: return NamedKey::KeypadMinus;
-    default: break;
+  for (const KeyName& k : kNamedKeys) {
+    if (k.sym == sym) return k.named;
   }
-  if (numLock) return NamedKey::None;  // the keypad types digits, through text events
-  switch (sym) {
-    case SDLK_KP_8: return NamedKey::Up;
-    case SDLK_KP_2: return NamedKey::Down;
-    case SDLK_KP_4: return NamedKey::Left;
-    case SDLK_KP_6: return NamedKey::Right;
-    case SDLK_KP_7: return NamedKey::Home;
-    case SDLK_KP_1: return NamedKey::End;
-    case SDLK_KP_9: return NamedKey::PageUp;
-    case SDLK_KP_3: return NamedKey::PageDown;
-    case SDLK_KP_0: return NamedKey::Insert;
-    case SDLK_KP_PERIOD: return NamedKey::Delete;
-    default: return NamedKey::None;
+  if (numLock) return NamedKey::None;
+  for (const KeyName& k : kKeypadCursorKeys) {
+    if (k.sym == sym) return k.named;
   }
+  return NamedKey::None;
 }
 
 void KeyDown(const SDL_KeyboardEvent& event) {
@@ -117,20 +113,18 @@ void Text(const char* utf8) {
 }  // namespace
 
 void HandleEvent(const SDL_Event& event) {
-  switch (event.type) {
-    case SDL_QUIT: QuitRequested = true; break;
-    case SDL_KEYDOWN: KeyDown(event.key); break;
-    case SDL_KEYUP: PressClaimed = false; break;
-    case SDL_TEXTINPUT:
-      if (!PressClaimed) Text(event.text.text);
-      break;
-    case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-          event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        RepaintWindow();
-      }
-      break;
-    default: break;
+  if (event.type == SDL_QUIT) {
+    QuitRequested = true;
+  } else if (event.type == SDL_KEYDOWN) {
+    KeyDown(event.key);
+  } else if (event.type == SDL_KEYUP) {
+    PressClaimed = false;
+  } else if (event.type == SDL_TEXTINPUT) {
+    if (!PressClaimed) Text(event.text.text);
+  } else if (event.type == SDL_WINDOWEVENT &&
+             (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+              event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+    RepaintWindow();
   }
 }
 

@@ -24,7 +24,7 @@ namespace {
 
 const char kUsage[] =
     "usage: brickyard [-C DIR] [--scale N] [--fullscreen] [--fast]\n"
-    "  -C DIR        work in DIR: Bricks.lst, brick bitmaps and level files are read and saved there\n"
+    "  -C DIR        work in DIR: Bricks.lst, bitmaps and levels are read and saved there\n"
     "  --scale N     show each PC pixel as N x N screen pixels (default 2 where it fits, else 1)\n"
     "  --fullscreen  start full screen (Alt+Enter switches at any time)\n"
     "  --fast        run the virtual PC unpaced, as fast as it goes\n"
@@ -65,10 +65,13 @@ void ChooseVideoDrivers() {
 #endif
 }
 
+// Status 3 tells scripts (make run) to fall back to the headless host.
+constexpr int kNoDisplay = 3;
+
 int NoDisplay(const char* why) {
-  std::fprintf(stderr, "brickyard: no display available (%s); brickyard-headless runs without one\n",
-               why);
-  return 1;
+  std::fprintf(stderr,
+               "brickyard: no display available (%s); brickyard-headless runs without one\n", why);
+  return kNoDisplay;
 }
 
 }  // namespace
@@ -111,7 +114,7 @@ int main(int argc, char** argv) {
   if (!OpenWindow(scale, fullScreen, &error)) {
     std::fprintf(stderr, "brickyard: cannot open a window: %s\n", error.c_str());
     SDL_Quit();
-    return 1;
+    return kNoDisplay;
   }
 
   pc::PowerOn();

@@ -14,28 +14,23 @@ namespace {
 constexpr int kMaxRateHz = 60;
 
 bool Fast = false;
-Uint64 Period = 0;       // performance-counter ticks per refresh
-Uint64 NextRefresh = 0;  // when the next picture may go up
-bool PictureOwed = false;         // a presentation started and has not been shown yet
+Uint64 Period = 0;         // performance-counter ticks per refresh
+Uint64 NextRefresh = 0;    // when the next picture may go up
+bool PictureOwed = false;  // a presentation started and has not been shown yet
 bool PresentedSinceKeyTest = false;
 
 // Sleeps until the next refresh, handling the events that arrive meanwhile.
 void AwaitRefresh() {
+  const Uint64 ticksPerMs = SDL_GetPerformanceFrequency() / 1000;
   Uint64 now = SDL_GetPerformanceCounter();
   if (now > NextRefresh + Period) NextRefresh = now;  // fell behind: no burst to catch up
-  const Uint64 frequency = SDL_GetPerformanceFrequency();
-  while (!QuitRequested && now < NextRefresh) {
-    const int waitMs = static_cast<int>((NextRefresh - now) * 1000 / frequency);
+  while (!QuitRequested && now + ticksPerMs <= NextRefresh) {
+    const auto waitMs = static_cast<int>((NextRefresh - now) / ticksPerMs);
     SDL_Event event;
-    if (waitMs == 0) {
-      PumpEvents();
-      break;
-    }
     if (SDL_WaitEventTimeout(&event, waitMs) != 0) {
       HandleEvent(event);
-    } else {
-      now = SDL_GetPerformanceCounter();
-      if (now < NextRefresh && (NextRefresh - now) * 1000 / frequency > 1) SDL_Delay(1);
+    } else if (SDL_GetPerformanceCounter() - now < ticksPerMs) {
+      SDL_Delay(static_cast<Uint32>(waitMs));  // returned early without an event
     }
     now = SDL_GetPerformanceCounter();
   }
@@ -80,8 +75,11 @@ void OnHostEvent(pc::HostEvent event) {
     if (PictureOwed) ShowPicture();
     PictureOwed = false;
     // A loop that tests keys without presenting (a wait for a key) is paced here.
-    if (PresentedSinceKeyTest) PumpEvents();
-    else AwaitRefresh();
+    if (PresentedSinceKeyTest) {
+      PumpEvents();
+    } else {
+      AwaitRefresh();
+    }
     PresentedSinceKeyTest = false;
   }
   // Leaving takes the program's own way out: Esc, and again Esc if a prompt was open.

@@ -13,8 +13,9 @@ namespace {
 SDL_Window* Window = nullptr;
 SDL_Renderer* Renderer = nullptr;
 SDL_Texture* Texture = nullptr;
-std::vector<uint32_t> Image(pc::kScreenWidth * pc::kScreenHeight);
-std::vector<uint32_t> Shown;  // what the texture holds; empty before the first picture
+constexpr size_t kPixels = size_t{pc::kScreenWidth} * pc::kScreenHeight;
+std::vector<uint32_t> Image(kPixels);
+std::vector<uint32_t> Shown;   // what the texture holds; empty before the first picture
 bool KeepsItsPicture = false;  // software renderer: the window surface survives a present
 
 // 2 where the doubled screen fits the display's usable area, else 1.
@@ -31,9 +32,10 @@ bool RenderedByCpu(SDL_Renderer* renderer) {
   if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) {
     return false;
   }
-  using GetString = const GLubyte* (APIENTRY*)(GLenum);
+  using GetString = const GLubyte*(APIENTRY*)(GLenum);
   const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-  const auto* name = getString != nullptr ? reinterpret_cast<const char*>(getString(GL_RENDERER)) : nullptr;
+  const auto* name =
+      getString != nullptr ? reinterpret_cast<const char*>(getString(GL_RENDERER)) : nullptr;
   if (name == nullptr) return false;
   for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"}) {
     if (std::strstr(name, software) != nullptr) return true;
@@ -43,7 +45,8 @@ bool RenderedByCpu(SDL_Renderer* renderer) {
 
 SDL_Renderer* CreateRenderer() {
   SDL_Renderer* renderer = SDL_CreateRenderer(Window, -1, 0);
-  if (renderer == nullptr || !RenderedByCpu(renderer) || SDL_getenv("SDL_RENDER_DRIVER") != nullptr) {
+  if (renderer == nullptr || !RenderedByCpu(renderer) ||
+      SDL_getenv("SDL_RENDER_DRIVER") != nullptr) {
     return renderer;
   }
   SDL_DestroyRenderer(renderer);
@@ -98,12 +101,15 @@ void ShowPicture() {
   constexpr size_t kRowBytes = pc::kScreenWidth * 4;
   int top = 0, bottom = pc::kScreenHeight;
   if (!Shown.empty()) {
-    auto same = [](const uint32_t* a, const uint32_t* b) { return std::memcmp(a, b, kRowBytes) == 0; };
-    const uint32_t* now = Image.data();
-    const uint32_t* was = Shown.data();
-    while (top < bottom && same(now + top * pc::kScreenWidth, was + top * pc::kScreenWidth)) ++top;
+    auto same = [](const uint32_t* a, const uint32_t* b) {
+      return std::memcmp(a, b, kRowBytes) == 0;
+    };
+    auto row = [](const std::vector<uint32_t>& image, int y) {
+      return image.data() + static_cast<size_t>(y) * pc::kScreenWidth;
+    };
+    while (top < bottom && same(row(Image, top), row(Shown, top))) ++top;
     if (top == bottom) return;
-    while (same(now + (bottom - 1) * pc::kScreenWidth, was + (bottom - 1) * pc::kScreenWidth)) --bottom;
+    while (same(row(Image, bottom - 1), row(Shown, bottom - 1))) --bottom;
   }
   const SDL_Rect rows{0, top, pc::kScreenWidth, bottom - top};
   void* pixels = nullptr;

@@ -57,43 +57,31 @@ uint8_t AltDigitScanCode(uint8_t digit) {
   return static_cast<uint8_t>(digit == '0' ? 129 : 120 + (digit - '1'));
 }
 
+// The keystroke of each named key without modifiers, in NamedKey's order.
+// clang-format off
+constexpr PcKeystroke kNamedKeystroke[] = {
+    {0, 0},                                           // None
+    {27, 0x01}, {13, 0x1C}, {13, 0x1C},               // Escape, Enter, KeypadEnter
+    {8, 0x0E},  {9, 0x0F},  {32, 0x39},               // Backspace, Tab, Space
+    {0, 72},    {0, 80},    {0, 75},    {0, 77},      // Up, Down, Left, Right
+    {0, 71},    {0, 79},    {0, 73},    {0, 81},      // Home, End, PageUp, PageDown
+    {0, 82},    {0, 83},                              // Insert, Delete
+    {0, 59},    {0, 60},    {0, 61},    {0, 62},    {0, 63},  // F1..F5
+    {0, 64},    {0, 65},    {0, 66},    {0, 67},    {0, 68},  // F6..F10
+    {'+', 0x4E}, {'-', 0x4A},                         // KeypadPlus, KeypadMinus
+};
+// clang-format on
+static_assert(sizeof kNamedKeystroke / sizeof kNamedKeystroke[0] ==
+              static_cast<size_t>(NamedKey::KeypadMinus) + 1);
+
 bool Named(const HostKey& key, PcKeystroke* out) {
-  struct Pair {
-    uint8_t character, scanCode;
-  };
-  Pair pair{0, 0};
-  switch (key.named) {
-    case NamedKey::None: return false;
-    case NamedKey::Escape: pair = {27, 0x01}; break;
-    case NamedKey::Enter:
-    case NamedKey::KeypadEnter: pair = {13, 0x1C}; break;
-    case NamedKey::Backspace: pair = {8, 0x0E}; break;
-    case NamedKey::Tab: pair = key.shift ? Pair{0, 0x0F} : Pair{9, 0x0F}; break;  // Shift+Tab: 0, 15
-    case NamedKey::Space: pair = {32, 0x39}; break;
-    case NamedKey::Up: pair = {0, 72}; break;
-    case NamedKey::Down: pair = {0, 80}; break;
-    case NamedKey::Left: pair = {0, 75}; break;
-    case NamedKey::Right: pair = {0, 77}; break;
-    case NamedKey::Home: pair = {0, 71}; break;
-    case NamedKey::End: pair = {0, 79}; break;
-    case NamedKey::PageUp: pair = {0, 73}; break;
-    case NamedKey::PageDown: pair = {0, 81}; break;
-    case NamedKey::Insert: pair = {0, 82}; break;
-    case NamedKey::Delete: pair = {0, 83}; break;
-    case NamedKey::KeypadPlus: pair = {'+', 0x4E}; break;
-    case NamedKey::KeypadMinus: pair = {'-', 0x4A}; break;
-    case NamedKey::F1: case NamedKey::F2: case NamedKey::F3: case NamedKey::F4:
-    case NamedKey::F5: case NamedKey::F6: case NamedKey::F7: case NamedKey::F8:
-    case NamedKey::F9: case NamedKey::F10: {
-      const int n = static_cast<int>(key.named) - static_cast<int>(NamedKey::F1);
-      // Plain 59..68; Shift 84..93; Ctrl 94..103; Alt 104..113. Shift wins, as in the BIOS.
-      const int base = key.shift ? 84 : key.ctrl ? 94 : key.alt ? 104 : 59;
-      pair = {0, static_cast<uint8_t>(base + n)};
-      break;
-    }
+  *out = kNamedKeystroke[static_cast<size_t>(key.named)];
+  if (key.named >= NamedKey::F1 && key.named <= NamedKey::F10) {
+    // Shift 84..93, Ctrl 94..103, Alt 104..113 (Shift first, as the BIOS checks it first).
+    const int base = key.shift ? 84 : key.ctrl ? 94 : key.alt ? 104 : 59;
+    out->scanCode = static_cast<uint8_t>(base + (out->scanCode - 59));
   }
-  out->character = pair.character;
-  out->scanCode = pair.scanCode;
+  if (key.named == NamedKey::Tab && key.shift) out->character = 0;  // Shift+Tab: 0, 15
   return true;
 }
 
@@ -102,7 +90,8 @@ bool Typed(const HostKey& key, PcKeystroke* out) {
   if (character == 0) return false;
   const bool ascii = character >= 32 && character < 127;
   out->character = character;
-  out->scanCode = ascii ? kAsciiScanCode[character - 32] : 0;  // no key of its own: 0, as Alt+keypad gives
+  out->scanCode =
+      ascii ? kAsciiScanCode[character - 32] : 0;  // no key of its own: 0, as Alt+keypad gives
   // Ctrl and Alt together are how some hosts report AltGr: the text is then as typed.
   if (!ascii || key.ctrl == key.alt) return true;
   const bool letter = (character | 0x20) >= 'a' && (character | 0x20) <= 'z';
@@ -121,6 +110,7 @@ bool Typed(const HostKey& key, PcKeystroke* out) {
 }  // namespace
 
 bool TranslateKey(const HostKey& key, PcKeystroke* out) {
+  if (key.named > NamedKey::KeypadMinus) return false;
   if (key.named != NamedKey::None) return Named(key, out);
   return Typed(key, out);
 }
