@@ -4,7 +4,9 @@
 // physical page's contents go back to the logical page it showed, then the new
 // logical page is copied in. Where two physical pages show the same logical page,
 // as real boards allow, both keep a snapshot and write back only the bytes that
-// changed through them, so neither undoes the other's stores.
+// changed through them, so neither undoes the other's stores. Until the next mapping
+// request a store through one such view is not seen through the other; a program that
+// reads a page through a view other than the one it wrote through would notice.
 #include <cstring>
 #include <map>
 #include <memory>
