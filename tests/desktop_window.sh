@@ -52,11 +52,14 @@ start_editor() {
   editor=$!
   window=$(timeout 30 xdotool search --sync --name '^Brickyard$' | head -n1)
   [ -n "$window" ] || fail "no Brickyard window: $(cat "$1.err")"
+  local drawn=""
   for _ in $(seq 150); do
+    kill -0 "$editor" 2>/dev/null || fail "the editor ended before its first frame: $(cat "$1.out" "$1.err")"
     import -window "$window" -crop 116x192+0+736 +repage "$work/selector.png" 2>/dev/null &&
-      [ "$(convert "$work/selector.png" -format %k info:)" -gt 1 ] && break
+      [ "$(convert "$work/selector.png" -format %k info:)" -gt 1 ] && drawn=yes && break
     sleep 0.2
   done
+  [ -n "$drawn" ] || fail "no brush selector in the window after 30 s"
   xdotool windowfocus --sync "$window"
 }
 
