@@ -55,7 +55,7 @@ start_editor() {
   local drawn=""
   for _ in $(seq 150); do
     kill -0 "$editor" 2>/dev/null || fail "the editor ended before its first frame: $(cat "$1.out" "$1.err")"
-    import -window "$window" -crop 116x192+0+736 +repage "$work/selector.png" 2>/dev/null &&
+    timeout 10 import -window "$window" -crop 116x192+0+736 +repage "$work/selector.png" 2>/dev/null &&
       [ "$(convert "$work/selector.png" -format %k info:)" -gt 1 ] && drawn=yes && break
     sleep 0.2
   done
@@ -84,7 +84,7 @@ xdotool key Return
 for _ in $(seq 200); do [ -f "$work/desktop/lev1.lvl" ] && break; sleep 0.1; done
 [ -f "$work/desktop/lev1.lvl" ] || fail "the level was not saved"
 sleep 0.5
-import -window "$window" "$work/window.png" || fail "no screenshot of the window"
+timeout 10 import -window "$window" "$work/window.png" || fail "no screenshot of the window"
 xdotool key Escape
 expect_goodbye "$work/desktop" "Esc"
 
