@@ -17,7 +17,9 @@ for tool in node npm; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is not on PATH" >&2; exit 1; }
 done
 
-make -C "$top" --no-print-directory web WEB_BUILD="$web" JOBS="${JOBS:-2}"
+# Run from make test, the build is a make of its own, not a part of the outer one.
+env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL \
+  make -C "$top" --no-print-directory web WEB_BUILD="$web" JOBS="${JOBS:-2}"
 (cd "$top/hosts/web/tests" && npm ci --no-audit --no-fund --prefer-offline --loglevel=error)
 
 # The headless host runs the same keys in a copy of the library the page was built with.

@@ -35,9 +35,8 @@ int LastRefresh = 0;
 
 // page.js keeps these: the display's refresh count, the painted canvas, the folder.
 EM_JS(int, PageRefreshCount, (), { return Module.brickyardPage.refreshCount(); });
-EM_JS(void, PagePresent, (const uint32_t* rgba, int keysWaiting), {
-  Module.brickyardPage.present(new Uint8ClampedArray(HEAPU8.buffer, rgba, 640 * 480 * 4),
-                               keysWaiting);
+EM_JS(void, PagePresent, (const uint32_t* rgba), {
+  Module.brickyardPage.present(new Uint8ClampedArray(HEAPU8.buffer, rgba, 640 * 480 * 4));
 });
 EM_JS(void, PageProgramEnded, (const char* console), {
   Module.brickyardPage.programEnded(UTF8ToString(console));
@@ -49,7 +48,7 @@ void PaintCanvas() {
   for (uint32_t& pixel : Rgba) {
     pixel = (pixel & 0xFF00FF00u) | ((pixel >> 16) & 0xFFu) | ((pixel & 0xFFu) << 16);
   }
-  PagePresent(Rgba.data(), static_cast<int>(QueuedKeys.size() + pc::KeystrokesWaiting()));
+  PagePresent(Rgba.data());
 }
 
 // Gives the page its turn and comes back after the display's next refresh (or, when the
@@ -109,6 +108,11 @@ EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
 }
 
 }  // namespace
+
+// For the page: keys taken from the browser that the program has not read yet.
+extern "C" EMSCRIPTEN_KEEPALIVE int BrickyardKeysWaiting() {
+  return static_cast<int>(QueuedKeys.size() + pc::KeystrokesWaiting());
+}
 
 int main() {
   pc::PowerOn();

@@ -14,7 +14,8 @@
 
   // What the page shows and does, for people and for the browser test.
   var status = window.brickyardStatus = {
-    started: false, presentations: 0, keysWaiting: 0, ended: false, console: '', restartable: false,
+    started: false, presentations: 0, ended: false, console: '', restartable: false,
+    get keysWaiting() { return running ? Module._BrickyardKeysWaiting() : 0; },
   };
 
   function folder() { return Module.brickyardFolder; }
@@ -101,6 +102,7 @@
   }
 
   document.getElementById('download').addEventListener('click', download);
+  levels.addEventListener('change', function () { canvas.focus(); });
   document.getElementById('upload').addEventListener('click', function () { fileInput.click(); });
   fileInput.addEventListener('change', function () {
     if (fileInput.files.length > 0) upload(fileInput.files[0]);
@@ -129,10 +131,9 @@
     brickyardPage: {
       refreshCount: function () { return refreshes; },
       // The picture of a finished presentation, 640 x 480 RGBA bytes in the module's memory.
-      present: function (rgba, keysWaiting) {
+      present: function (rgba) {
         context.putImageData(new ImageData(rgba, 640, 480), 0, 0);
         status.presentations++;
-        status.keysWaiting = keysWaiting;
         folder().saveIfChanged();
       },
       folderSaved: function () {
