@@ -4,11 +4,20 @@
 
 #include <cstdint>
 
+constexpr uint32_t kPixelStoreBytes = 65536;
+constexpr uint16_t kListBufferBytes = 4096;
+
 // Per brick: offset of its pixels in PixelStore (a multiple of 512), bit 0 set when tall.
 extern uint16_t BrickTable[256];
 extern uint16_t BrickCount;
 extern uint8_t* PixelStore;  // 65536 bytes, allocated by the program entry
-extern uint16_t PixelFill;
+extern uint16_t PixelFill;   // where the next brick's pixels go
+// Set when a brick ends at the store's last byte (PixelFill cannot count to 65536, so
+// this flag, not PixelFill, tells a full store from an empty one) or when a brick did
+// not fit. No brick loads after that: a later one would take a refused brick's code.
+extern uint8_t PixelStoreFull;
+// The list file, read through this buffer 4096 bytes at a time.
+extern uint8_t ListBuffer[kListBufferBytes];
 
 // Editor start-up: one LoadBrickBitmap per name of the list, in file order.
 void LoadBrickList(const char* name);

@@ -36,4 +36,6 @@ void ResetProgramState() {
   Zero(BrickCount);
   PixelStore = nullptr;
   Zero(PixelFill);
+  Zero(PixelStoreFull);
+  Zero(ListBuffer);
 }
