@@ -1,4 +1,4 @@
-// brickyard in the browser: the whole program on the virtual PC, the visible image on a
+// Brickyard in the browser: the whole program on the virtual PC, the visible image on a
 // canvas, keys from the page, pacing at the virtual PC's host hook.
 //
 // The program's loop never returns to the browser, so the host suspends it (Asyncify's
@@ -92,10 +92,11 @@ void OnHostEvent(pc::HostEvent event) {
 void OnConsole(const char* text, size_t length) { ConsoleText.append(text, length); }
 
 // Keys with Ctrl or Meta stay the browser's (reload, tabs, developer tools): the editor
-// has no use for them. Every key the PC takes is kept from the browser, F5 and Tab too,
-// and so is every Alt combination, lest Alt+Left leave the page.
+// has no use for them. Ctrl with Alt is how browsers report AltGr, which types text. Every
+// key the PC takes is kept from the browser, F5 and Tab too, and so is every Alt
+// combination, lest Alt+Left leave the page.
 EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
-  if (event->ctrlKey || event->metaKey) return EM_FALSE;
+  if (event->metaKey || (event->ctrlKey && !event->altKey)) return EM_FALSE;
   HostKey key;
   PcKeystroke stroke;
   if (!DomKeyToHostKey(event->key, event->code, event->shiftKey, event->ctrlKey, event->altKey,
