@@ -16,6 +16,7 @@
   var status = window.brickyardStatus = {
     started: false, presentations: 0, ended: false, console: '', restartable: false,
     get keysWaiting() { return running ? Module._BrickyardKeysWaiting() : 0; },
+    get refreshes() { return refreshes; },
   };
 
   function folder() { return Module.brickyardFolder; }

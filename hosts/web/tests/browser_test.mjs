@@ -81,7 +81,14 @@ function readPngRgb(file) {
 }
 
 // ---- The page ----
-async function status(page) { return page.evaluate(() => ({...window.brickyardStatus})); }
+// The page's status; during a reload, that of a page that has not started.
+async function status(page) {
+  try {
+    return await page.evaluate(() => ({...window.brickyardStatus}));
+  } catch (error) {
+    return {started: false};
+  }
+}
 
 async function waitFor(page, what, test, timeoutMs = 30000) {
   const start = Date.now();
@@ -170,6 +177,17 @@ try {
   if (!(await page.evaluate(() => document.activeElement.id === 'screen'))) {
     throw new Error('the canvas does not have the keyboard focus after loading');
   }
+  // Pacing: never more than one presentation per display refresh.
+  const before = await status(page);
+  await page.waitForTimeout(500);
+  const after = await status(page);
+  const presented = after.presentations - before.presentations;
+  const refreshed = after.refreshes - before.refreshes;
+  if (presented < 1 || presented > refreshed + 2) {
+    throw new Error(`${presented} presentations in ${refreshed} display refreshes`);
+  }
+  console.log(`ok: ${presented} presentations in ${refreshed} display refreshes`);
+
   await press(page, SAVE);
   await settle(page);
   await checkGrid(page, 'saved.png');
