@@ -33,7 +33,10 @@ void MachineTest::SetUp() {
   StartUp();
 }
 
-void MachineTest::TearDown() {}
+// The pixel store goes back unless the test ran the shut-down itself.
+void MachineTest::TearDown() {
+  if (pc::GetCounters().farFrees < pc::GetCounters().farAllocs) FreePixelStore();
+}
 
 uint8_t FrameByte(int x, int y) {
   const uint32_t offset = 640u * y + x;

@@ -8,6 +8,7 @@
 #include "bricks/bricks.h"
 #include "display/display.h"
 #include "draw/draw.h"
+#include "intro/intro.h"
 #include "palette/palette.h"
 
 template <typename T>
@@ -28,6 +29,8 @@ void ResetProgramState() {
   Zero(DirtyTracking);
   // Drawing.
   Zero(DigitsDrawn);
+  // Intro. The generator's load-time state is 1, not 0.
+  RandomState = 1;
   // Palette.
   Zero(Palette);
   Zero(PaletteFill);
