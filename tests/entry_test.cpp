@@ -13,7 +13,9 @@ namespace {
 
 std::vector<std::string> Events;
 
+// Records every mode change; answers every keyboard test with Esc, so the editor ends.
 void RecordMode(pc::HostEvent event) {
+  if (event == pc::HostEvent::KeyTest && pc::KeystrokesWaiting() == 0) pc::PushKeystroke(27, 1);
   if (event != pc::HostEvent::ModeChange) return;
   const pc::Counters& c = pc::GetCounters();
   Events.push_back("mode " + std::to_string(pc::VideoMode()) + " frees=" +

@@ -8,6 +8,7 @@
 #include "bricks/bricks.h"
 #include "display/display.h"
 #include "draw/draw.h"
+#include "editor/editor.h"
 #include "intro/intro.h"
 #include "palette/palette.h"
 
@@ -41,4 +42,11 @@ void ResetProgramState() {
   Zero(PixelFill);
   Zero(PixelStoreFull);
   Zero(ListBuffer);
+  // Level editor.
+  Zero(LevelGrid);
+  Zero(EditorState);
+  Zero(EditorClock);
+  Zero(PromptText);
+  Zero(PromptLength);
+  Zero(PromptDirty);
 }

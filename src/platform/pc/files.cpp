@@ -38,6 +38,7 @@ static bool IsRegularFile(int fd) {
 FileStream* StreamOpen(const char* name, const char* mode) {
   const bool write = std::strchr(mode, 'w') != nullptr;
   if (write && pc::TakeFault(pc::FileFault::OpenWrite)) return nullptr;
+  if (!write && pc::TakeFault(pc::FileFault::OpenRead)) return nullptr;
   int fd;
   if (write) {
     // Refuse to open anything but a regular file (or a new one) before truncating it.
@@ -62,6 +63,7 @@ FileStream* StreamOpen(const char* name, const char* mode) {
 }
 
 size_t StreamRead(void* buffer, size_t size, size_t count, FileStream* stream) {
+  if (pc::TakeFault(pc::FileFault::Read)) return 0;
   return std::fread(buffer, size, count, stream->file);
 }
 

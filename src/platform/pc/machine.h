@@ -69,8 +69,10 @@ void VisibleImageArgb(uint32_t* argb);
 const uint8_t* EmsLogicalPage(uint16_t handle, uint16_t page);
 size_t EmsOpenHandles();
 
-// File faults for tests: the next file operations of a kind fail.
-enum class FileFault { None, OpenWrite, Write, Flush, Close, Rename };
+// File faults for tests: the next file operations of a kind fail. OpenRead fails the next
+// stream opened for reading (not a read-only handle); Read makes the next stream read
+// deliver no item, as when the file shrank after its length was taken.
+enum class FileFault { None, OpenWrite, Write, Flush, Close, Rename, OpenRead, Read };
 void InjectFileFault(FileFault fault);
 
 }  // namespace pc
