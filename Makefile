@@ -6,7 +6,7 @@ CMAKE_FLAGS ?=
 WEB_BUILD ?= build/web
 WEB_PORT ?= 8000
 # Debian's emscripten runs its JavaScript tools with the system's node modules.
-EMSDK_ENV = NODE_PATH=/usr/share/nodejs$${NODE_PATH:+:$$NODE_PATH}
+EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs$${NODE_PATH:+:$$NODE_PATH}
 
 .PHONY: all run test bench deps clean format web serve-web
 
@@ -33,11 +33,11 @@ test:
 
 # The editor in the browser: $(WEB_BUILD)/index.html with brickyard.js, .wasm and .data.
 web: $(WEB_BUILD)/.configured
-	$(EMSDK_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 
 $(WEB_BUILD)/.configured: CMakeLists.txt hosts/web/CMakeLists.txt
 	@command -v emcmake >/dev/null || scripts/install-deps all
-	$(EMSDK_ENV) emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" $(CMAKE_FLAGS)
 	@touch $@
 
