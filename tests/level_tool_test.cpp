@@ -1,0 +1,439 @@
+// brickyard-level end to end: render against the headless editor's screenshots, show and
+// pack round trips, check on a deliberately broken library, errors and atomic outputs.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "machine.h"
+
+extern char** environ;
+
+namespace {
+
+const std::string kSamples = std::string(BRICKYARD_SOURCE_DIR) + "/samples";
+
+struct ToolRun {
+  int status = -1;
+  std::string output, errors;
+};
+
+// brickyard-level with these arguments, in folder `in`, standard input from `input`.
+ToolRun RunTool(const std::vector<std::string>& arguments, const std::string& in,
+                const std::string& input = "/dev/null") {
+  ToolRun run;
+  const std::string capture = ScratchFolder("tool") + "/";
+  std::vector<std::string> all = {BRICKYARD_LEVEL_TOOL};
+  all.insert(all.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  const std::string out = capture + "stdout", err = capture + "stderr";
+  posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  char here[4096];
+  const bool moved = getcwd(here, sizeof here) != nullptr && chdir(in.c_str()) == 0;
+  pid_t pid;
+  if (moved && posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  if (moved) {
+    EXPECT_EQ(chdir(here), 0);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  run.output = ReadFile(out);
+  run.errors = ReadFile(err);
+  return run;
+}
+
+bool Exists(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0;
+}
+
+int Lines(const std::string& text) {
+  int lines = 0;
+  for (char c : text) lines += c == '\n';
+  return lines;
+}
+
+// A level that uses every corner of the model: all sample bricks, codes above the
+// library's 22, tall bricks on row 19, codes under tall bricks and tall under tall.
+std::string TrickyLevel() {
+  std::mt19937 random(19);
+  std::string level(640, '\0');
+  for (char& cell : level) {
+    const unsigned roll = random() % 100;
+    cell = static_cast<char>(roll < 35 ? 0 : roll < 85 ? 1 + random() % 22 : 19 + random() % 12);
+  }
+  for (int x = 0; x < 32; x += 3) level[19 * 32 + x] = static_cast<char>(19 + x % 4);
+  level[5 * 32 + 31] = 21, level[6 * 32 + 31] = 22, level[7 * 32 + 31] = 5;  // tall on tall
+  return level;
+}
+
+// The editor's own picture of the level: loaded with Shift+F2, shot at scroll 0, then
+// the cursor taken to column 31, which scrolls the view to 12, and shot again.
+void EditorShots(const std::string& folder) {
+  std::string keys = "shift+f2 \"level.lvl\" enter shot scroll0.png";
+  for (int i = 0; i < 31; ++i) keys += " right";
+  keys += " shot scroll12.png";
+  const HeadlessRun run = RunHeadless({"-C", folder, "--keys", keys});
+  ASSERT_EQ(run.status, 0) << run.errors;
+}
+
+TEST(LevelRenderTest, MatchesTheEditorsScreenPixelForPixel) {
+  const std::string folder = ScratchFolder("library");
+  CopyFolder(kSamples, folder);
+  const std::string level = TrickyLevel();
+  WriteFile(folder + "/level.lvl", level);
+  EditorShots(folder);
+
+  const ToolRun run = RunTool({"render", "level.lvl", "-C", folder}, folder);
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.output, "");
+  const Picture picture = ReadPng(folder + "/level.png");
+  ASSERT_EQ(picture.width, 1024);
+  ASSERT_EQ(picture.height, 320);
+
+  struct Shot {
+    const char* file;
+    int scroll;
+    int cursorColumn;  // screen cell of the cursor outline on row 0, which render lacks
+  };
+  for (const Shot shot : {Shot{"scroll0.png", 0, 0}, Shot{"scroll12.png", 12, 19}}) {
+    const Picture screen = ReadPng(folder + "/" + shot.file);
+    ASSERT_EQ(screen.width, 640) << shot.file;
+    int compared = 0, differing = 0;
+    for (int y = 0; y < 320; ++y) {
+      for (int x = 0; x < 640; ++x) {
+        const int left = 32 * shot.cursorColumn;
+        const bool outline = x >= left && x < left + 32 && y < 16 &&
+                             (x == left || x == left + 31 || y == 0 || y == 15);
+        if (outline) continue;
+        ++compared;
+        if (screen.At(x, y) != picture.At(x + 32 * shot.scroll, y)) {
+          if (++differing <= 5) {
+            ADD_FAILURE() << shot.file << " differs at (" << x << ", " << y << "): screen "
+                          << std::hex << screen.At(x, y) << ", render "
+                          << picture.At(x + 32 * shot.scroll, y);
+          }
+        }
+      }
+    }
+    EXPECT_EQ(differing, 0) << shot.file;
+    EXPECT_EQ(compared, 640 * 320 - 92);
+  }
+}
+
+TEST(LevelRenderTest, ScaleAndGridOutlines) {
+  const std::string folder = ScratchFolder("library");
+  CopyFolder(kSamples, folder);
+  std::string level(640, '\0');
+  level[0] = 1;   // short brick at (0, 0)
+  level[2] = 19;  // tall brick at (2, 0), its lower half (2, 1) empty
+  WriteFile(folder + "/level.lvl", level);
+  ASSERT_EQ(RunTool({"render", "level.lvl", "-o", "one.png"}, folder).status, 0);
+  ASSERT_EQ(RunTool({"render", "level.lvl", "-o", "three.png", "--scale", "3"}, folder).status, 0);
+  ASSERT_EQ(RunTool({"render", "level.lvl", "-o", "grid.png", "--grid"}, folder).status, 0);
+  const Picture one = ReadPng(folder + "/one.png");
+  const Picture three = ReadPng(folder + "/three.png");
+  const Picture grid = ReadPng(folder + "/grid.png");
+  ASSERT_EQ(three.width, 3072);
+  ASSERT_EQ(three.height, 960);
+  for (int y = 0; y < 960; y += 7) {
+    for (int x = 0; x < 3072; x += 5) {
+      ASSERT_EQ(three.At(x, y), one.At(x / 3, y / 3)) << x << ", " << y;
+    }
+  }
+  constexpr uint32_t kGrey = 0x828282;  // default entry 8, (32, 32, 32) on the DAC's scale
+  EXPECT_EQ(one.At(32, 0), 0u);
+  EXPECT_EQ(grid.At(32, 0), kGrey) << "empty cell (1, 0) is outlined";
+  EXPECT_EQ(grid.At(63, 15), kGrey);
+  EXPECT_EQ(grid.At(40, 8), 0u) << "inside stays black";
+  EXPECT_EQ(grid.At(1023, 319), kGrey);
+  for (int x = 64; x < 96; ++x) {
+    EXPECT_EQ(grid.At(x, 16), one.At(x, 16)) << "the lower half of a tall brick is no empty cell";
+  }
+  for (int x = 0; x < 32; ++x) EXPECT_EQ(grid.At(x, 0), one.At(x, 0)) << "bricks are not outlined";
+}
+
+TEST(LevelShowPackTest, ShowThenPackGivesBackTheSameBytes) {
+  const std::string folder = ScratchFolder("library");
+  CopyFolder(kSamples, folder);
+  const std::string bare = ScratchFolder("bare");
+  std::mt19937 random(640);
+  for (int round = 0; round < 6; ++round) {
+    std::string level(640, '\0');
+    for (char& cell : level) cell = static_cast<char>(random() % 256);
+    if (round == 1) level.assign(640, '\0');
+    if (round == 2) level.assign(640, '\xFF');
+    if (round == 3) level = TrickyLevel();
+    WriteFile(folder + "/level.lvl", level);
+    // With the library beside it, and in a folder without one.
+    const std::string library = round % 2 == 0 ? folder : bare;
+    const ToolRun show = RunTool({"show", "level.lvl", "-C", library}, folder);
+    ASSERT_EQ(show.status, 0) << show.errors;
+    EXPECT_EQ(show.errors, "");
+    WriteFile(folder + "/level.txt", show.output);
+    const ToolRun pack = RunTool({"pack", "level.txt", "-o", "back.lvl"}, folder);
+    ASSERT_EQ(pack.status, 0) << pack.errors;
+    EXPECT_EQ(ReadFile(folder + "/back.lvl"), level) << "round " << round;
+  }
+  // From standard input, and to the default name beside the text.
+  const ToolRun piped = RunTool({"pack", "-", "-o", "piped.lvl"}, folder, folder + "/level.txt");
+  ASSERT_EQ(piped.status, 0) << piped.errors;
+  EXPECT_EQ(ReadFile(folder + "/piped.lvl"), ReadFile(folder + "/back.lvl"));
+  ASSERT_EQ(RunTool({"pack", "level.txt"}, folder).status, 0);
+  EXPECT_EQ(ReadFile(folder + "/level.lvl"), ReadFile(folder + "/back.lvl"));
+}
+
+TEST(LevelShowPackTest, ShowReportsWhatBreaksTheTallBrickModel) {
+  const std::string folder = ScratchFolder("library");
+  CopyFolder(kSamples, folder);
+  std::string level(640, '\0');
+  level[19 * 32 + 4] = 20;                        // tall on row 19
+  level[6 * 32 + 3] = 19, level[7 * 32 + 3] = 2;  // a code under a tall brick
+  level[8 * 32 + 9] = 21;                         // a tall brick standing whole
+  level[0] = 1, level[31] = 0x30;                 // a brick, and a code above 22
+  WriteFile(folder + "/level.lvl", level);
+  const ToolRun show = RunTool({"show", "level.lvl"}, folder);
+  ASSERT_EQ(show.status, 0) << show.errors;
+  const std::string& out = show.output;
+  EXPECT_NE(out.find("\n01 .. .."), std::string::npos) << out;
+  EXPECT_NE(out.find(".. 30\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("# library: 22 bricks (4 tall)"), std::string::npos) << out;
+  EXPECT_NE(out.find("# code above the library's 22 bricks: (31,0) 30\n"), std::string::npos);
+  EXPECT_NE(out.find("# tall brick on row 19, its lower half below the grid: (4,19) 14\n"),
+            std::string::npos);
+  EXPECT_NE(out.find("# code under a tall brick, drawn over its lower half: (3,7) 02 under 13\n"),
+            std::string::npos);
+  EXPECT_EQ(out.find("(9,"), std::string::npos) << "a whole tall brick is fine";
+  EXPECT_EQ(Lines(out), 1 + 20 + 2 + 3);
+
+  level.assign(640, '\0');
+  level[5] = 22;
+  WriteFile(folder + "/fine.lvl", level);
+  const ToolRun fine = RunTool({"show", "fine.lvl"}, folder);
+  EXPECT_NE(fine.output.find("# every code names a brick of the library, and the tall bricks "
+                             "stand whole\n"),
+            std::string::npos)
+      << fine.output;
+}
+
+// A 32-pixel-wide 24-bit BMP with the given header fields and pixel colours (0xRRGGBB).
+std::string Bmp(int32_t height, const std::vector<uint32_t>& pixels, int32_t width = 32,
+                uint16_t bits = 24, uint32_t compression = 0, uint32_t offset = 54) {
+  std::string bytes(54, '\0');
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(v >> (8 * i));
+  };
+  bytes[0] = 'B', bytes[1] = 'M';
+  put32(10, offset);
+  put32(14, 40);
+  put32(18, static_cast<uint32_t>(width));
+  put32(22, static_cast<uint32_t>(height));
+  bytes[26] = 1;
+  bytes[28] = static_cast<char>(bits);
+  put32(30, compression);
+  for (uint32_t p : pixels) {
+    bytes += static_cast<char>(p), bytes += static_cast<char>(p >> 8);
+    bytes += static_cast<char>(p >> 16);
+  }
+  put32(2, static_cast<uint32_t>(bytes.size()));
+  return bytes;
+}
+
+std::vector<uint32_t> Solid(int count, uint32_t rgb) { return std::vector<uint32_t>(count, rgb); }
+
+TEST(LevelCheckTest, ReportsEachDefectOfABrokenLibrary) {
+  const std::string folder = ScratchFolder("broken");
+  WriteFile(folder + "/good.bmp", Bmp(16, Solid(512, 0xC03020)));
+  WriteFile(folder + "/tall.bmp", Bmp(32, Solid(1024, 0x2040C0)));
+  WriteFile(folder + "/upright.bmp", Bmp(-32, Solid(1024, 0x808000)));
+  std::string notBmp = Bmp(16, Solid(512, 0x102030));
+  notBmp[0] = 'P', notBmp[1] = 'N';
+  WriteFile(folder + "/notbmp.bmp", notBmp);
+  WriteFile(folder + "/wide.bmp", Bmp(16, Solid(1024, 0x00FF00), 64));
+  WriteFile(folder + "/eight.bmp", Bmp(16, Solid(200, 0), 32, 8));
+  WriteFile(folder + "/packed.bmp", Bmp(16, Solid(300, 0x30), 32, 24, 1));
+  WriteFile(folder + "/topshort.bmp", Bmp(-16, Solid(512, 0x404040)));
+  WriteFile(folder + "/offset.bmp", Bmp(16, Solid(1000, 0x600060), 32, 24, 0, 1078));
+  WriteFile(folder + "/cut.bmp", Bmp(16, Solid(512, 0xFFFFFF)).substr(0, 1200));
+  std::filesystem::create_directories(folder + "/folder.bmp");
+  // 1024 colours, each at least 16 from any other on the 6-bit scale: more than the
+  // palette's free entries, so the last ones get a colour far from their own.
+  std::vector<uint32_t> many;
+  for (uint32_t i = 0; i < 1024; ++i) {
+    many.push_back(((i & 15) << 20) + (((i >> 4) & 15) << 12) + (((i >> 8) & 15) << 4));
+  }
+  WriteFile(folder + "/rainbow.bmp", Bmp(32, many));
+
+  std::string list = "; a broken library\r\n";
+  list += "good.bmp tall.bmp upright.bmp missing.bmp notbmp.bmp wide.bmp eight.bmp\r\n";
+  list += "packed.bmp topshort.bmp offset.bmp cut.bmp folder.bmp rainbow.bmp\r\n";
+  list += std::string(36, 'n') + "\r\n";  // cut after 32 bytes: two names, both missing
+  // 9728 bytes so far: 54 more tall bricks fill the store but 512 bytes, the 55th is refused.
+  for (int i = 0; i < 56; ++i) list += "tall.bmp\r\n";
+  list += "; the comment that hides a name\ngood.bmp\r\n";
+  WriteFile(folder + "/Bricks.lst", list);
+
+  const ToolRun run = RunTool({"check", "-C", folder}, "/");
+  EXPECT_EQ(run.status, 1) << run.errors;
+  const std::string& out = run.output;
+  const char* expected[] = {
+      "Bricks.lst in ",
+      ": 71 names, 69 bricks loaded\n",
+      "   1  good.bmp                          short  1590 of 1590\n",
+      "   2  tall.bmp                          tall   3126 of 3126\n",
+      "   3  upright.bmp                       tall   3126 of 3126\n"
+      "        warning: top-down rows",
+      "   4  missing.bmp                       missing\n"
+      "        defect: cannot open missing.bmp: No such file or directory; the editor shows a "
+      "blank 32 x 16 brick in its place\n",
+      "   5  notbmp.bmp                        short  1590 of 1590\n"
+      "        defect: not a BMP: the file does not start with \"BM\"\n",
+      "        defect: width 64, not 32\n",
+      "        defect: 8 bits a pixel, not 24\n",
+      "        defect: compressed (method 1)\n",
+      "  10  offset.bmp                        short  3054 of 1590\n"
+      "        defect: pixels start at offset 1078; the loader reads them from 54\n",
+      "   9  topshort.bmp                      tall   1590 of 3126\n"
+      "        defect: 1590 bytes, the loader reads 3126 (54 + 3 x 1024 pixels)\n"
+      "        defect: height -16: the loader reads the byte at offset 22 (240) and takes 32 rows\n"
+      "        warning: top-down rows",
+      "  11  cut.bmp                           short  1200 of 1590\n"
+      "        defect: 1200 bytes, the loader reads 1590",
+      "  12  folder.bmp                        missing\n"
+      "        defect: folder.bmp is not a regular file; the editor shows a blank",
+      "  13  rainbow.bmp                       tall   3126 of 3126\n"
+      "        defect: ",
+      " pixels show another colour: the palette is full\n",
+      "  14  nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn  missing\n"
+      "        warning: line 4: a name longer than 32 bytes, cut after its 32nd\n",
+      "  15  nnnn                              missing\n"
+      "        warning: the rest of a name longer than 32 bytes, taken as a name\n",
+      "  69  tall.bmp                          tall   3126 of 3126\n"
+      "  70  tall.bmp                          tall   3126 of 3126\n"
+      "        defect: does not fit: the pixel store has 512 bytes left\n"
+      "  71  tall.bmp",
+      "  list: the comment on line 61 runs on to line 62: only a carriage return ends a comment",
+      "palette: 239 of 239 entries claimed\n",
+      "pixel store: 65024 of 65536 bytes used\n",
+      "do not fit: 70, 71\n",
+      "shown other than their files picture them: 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 70, "
+      "71\n",
+  };
+  for (const char* piece : expected) {
+    EXPECT_NE(out.find(piece), std::string::npos) << "missing:\n" << piece << "\nin:\n" << out;
+  }
+  EXPECT_EQ(out.find("   1  good.bmp                          short  1590 of 1590\n        "),
+            std::string::npos)
+      << "a sound brick has no findings";
+  EXPECT_EQ(run.errors, "");
+}
+
+TEST(LevelCheckTest, SampleLibraryIsSound) {
+  const ToolRun run = RunTool({"check", "-C", kSamples}, "/");
+  EXPECT_EQ(run.status, 0) << run.output << run.errors;
+  EXPECT_NE(run.output.find("every brick shows as its file pictures it\n"), std::string::npos);
+  EXPECT_EQ(run.output.find("defect"), std::string::npos) << run.output;
+}
+
+TEST(LevelToolErrorsTest, OneLineAndStatusTwoAndNothingWritten) {
+  const std::string folder = ScratchFolder("errors");
+  CopyFolder(kSamples, folder);
+  WriteFile(folder + "/short.lvl", std::string(639, '\x01'));
+  WriteFile(folder + "/long.lvl", std::string(641, '\x01'));
+  WriteFile(folder + "/good.lvl", std::string(640, '\x01'));
+  WriteFile(folder + "/old.png", "the old picture");
+  WriteFile(folder + "/old.lvl", std::string(640, '\x07'));
+  std::string emptyRow = "..";
+  for (int k = 1; k < 32; ++k) emptyRow += " ..";
+  std::string bad = "# three cells short\n";
+  for (int i = 0; i < 20; ++i) bad += (i == 2 ? std::string("01 02 03") : emptyRow) + "\n";
+  WriteFile(folder + "/bad.txt", bad);
+  const std::string empty = ScratchFolder("empty");
+
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string error;  // the whole of standard error but the program's name
+  };
+  const Case cases[] = {
+      {{"render", "nothere.lvl"}, "cannot open nothere.lvl: No such file or directory"},
+      {{"render", "short.lvl"}, "short.lvl is 639 bytes long; a level file is exactly 640"},
+      {{"show", "long.lvl"}, "long.lvl is 641 bytes long; a level file is exactly 640"},
+      {{"show", "."}, ". is not a regular file"},
+      {{"render", "good.lvl", "-C", "nowhere"},
+       "cannot open folder nowhere: No such file or directory"},
+      {{"render", "good.lvl", "-C", empty, "-o", "old.png"}, "no Bricks.lst in " + empty},
+      {{"check", "-C", empty}, "no readable Bricks.lst in " + empty},
+      {{"render", "good.lvl", "-o", "missing/dir/x.png"}, "cannot write missing/dir/x.png"},
+      {{"render", "good.lvl", "-o", "good.lvl"},
+       "the picture would replace the level good.lvl; give -o OUT.png"},
+      {{"pack", "bad.txt", "-o", "old.lvl"}, "bad.txt:4:9: grid line has 3 cells, needs 32"},
+      {{"pack", "nothere.txt", "-o", "old.lvl"},
+       "cannot open nothere.txt: No such file or directory"},
+      {{"pack", "-"}, "pack from standard input needs -o LEVEL"},
+      {{"pack", "old.lvl"}, "the level would replace its text old.lvl; give -o LEVEL"},
+  };
+  for (const Case& c : cases) {
+    const ToolRun run = RunTool(c.arguments, folder);
+    const std::string what = ::testing::PrintToString(c.arguments);
+    EXPECT_EQ(run.status, 2) << what;
+    EXPECT_EQ(run.errors, "brickyard-level: " + c.error + "\n") << what;
+    EXPECT_EQ(run.output, "") << what;
+  }
+  EXPECT_EQ(ReadFile(folder + "/old.png"), "the old picture");
+  EXPECT_EQ(ReadFile(folder + "/old.lvl"), std::string(640, '\x07'));
+  EXPECT_FALSE(Exists(folder + "/short.png"));
+  EXPECT_FALSE(Exists(folder + "/nothere.png"));
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_EQ(name.find(".part"), std::string::npos) << name;
+    EXPECT_EQ(name.find(".lvl."), std::string::npos) << name;
+  }
+
+  const ToolRun usage = RunTool({"render"}, folder);
+  EXPECT_EQ(usage.status, 2);
+  EXPECT_EQ(
+      usage.errors,
+      "brickyard-level: render needs a LEVEL file (brickyard-level --help shows the usage)\n");
+  const ToolRun help = RunTool({"--help"}, folder);
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.output.rfind("usage: brickyard-level render LEVEL", 0), 0u);
+}
+
+TEST(LevelToolSampleTest, DemoLevelPacksFromItsTextAndRenders) {
+  const std::string folder = ScratchFolder("demo");
+  ASSERT_EQ(RunTool({"pack", kSamples + "/demo.txt", "-o", folder + "/demo.lvl"}, "/").status, 0);
+  EXPECT_EQ(ReadFile(folder + "/demo.lvl"), ReadFile(kSamples + "/demo.lvl"))
+      << "samples/demo.lvl is packed from samples/demo.txt";
+  const ToolRun show = RunTool({"show", kSamples + "/demo.lvl", "-C", kSamples}, "/");
+  EXPECT_NE(show.output.find("# every code names a brick"), std::string::npos) << show.output;
+
+  // The README's picture is what render draws today.
+  ASSERT_EQ(
+      RunTool({"render", kSamples + "/demo.lvl", "-C", kSamples, "-o", folder + "/demo.png"}, "/")
+          .status,
+      0);
+  const Picture fresh = ReadPng(folder + "/demo.png");
+  const Picture shipped = ReadPng(std::string(BRICKYARD_SOURCE_DIR) + "/docs/demo-level.png");
+  EXPECT_TRUE(fresh.width == shipped.width && fresh.height == shipped.height &&
+              fresh.rgb == shipped.rgb)
+      << "docs/demo-level.png is out of date; remake it with: brickyard-level render "
+         "samples/demo.lvl -C samples -o docs/demo-level.png";
+}
+
+}  // namespace

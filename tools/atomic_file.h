@@ -1,0 +1,11 @@
+// Files the level tool reads and writes: whole-file reads, and writes that go through
+// a temporary file beside the target and a rename, so a target is never half-written.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// False with a one-line reason in *error (missing, not a regular file, unreadable).
+bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* error);
+// False with a one-line reason in *error; the target is then as it was.
+bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error);

@@ -1,0 +1,52 @@
+// The brick library as files: the names "Bricks.lst" holds, found the way the editor's
+// list reader finds them, and what each bitmap's header says against what the editor's
+// bitmap loader reads (the byte at offset 22, and the pixels from offset 54).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+constexpr int kMaxNameBytes = 32;
+
+struct ListName {
+  std::string name;
+  int line = 0;          // counted from 1; a line ends at a line feed or a lone carriage return
+  bool cut = false;      // a run of more than 32 bytes, cut after its 32nd
+  bool cutRest = false;  // the rest of such a run, taken as a name of its own
+};
+
+struct ListScan {
+  std::vector<ListName> names;
+  std::vector<std::string> notes;  // comments that run on past their line
+};
+
+// The names of a list file, in the order the list reader hands them to the loader.
+ListScan ScanBrickList(const std::string& bytes);
+
+// One finding about a brick file; a defect makes the editor show another picture.
+struct Finding {
+  bool defect = false;
+  std::string text;
+};
+
+struct BrickFileFacts {
+  size_t size = 0;
+  bool tall = false;          // as the loader decides: byte 22 is not 16
+  uint32_t needed = 0;        // bytes the loader reads: 54 + 3 per pixel
+  bool pictureKnown = false;  // the header describes a picture the loader reads whole
+  uint32_t pixelOffset = 0;
+  int rows = 0;  // of the picture the header describes
+  bool topDown = false;
+  std::vector<Finding> findings;
+};
+
+constexpr uint32_t kPixelStart = 54;  // where the loader starts reading pixels
+constexpr uint32_t NeededBytes(bool tall) { return kPixelStart + 3u * (tall ? 1024u : 512u); }
+
+// What the bytes of a brick file say; the loader itself reads only bytes 22 and 54 on.
+BrickFileFacts InspectBrickFile(const std::string& bytes);
+
+// The colour of the file's pixel i (0 = the first in the file), on the palette's 6-bit
+// scale as the loader keys it: twice the top five bits of each component.
+void FilePixelColour(const std::string& bytes, const BrickFileFacts& facts, int i, uint8_t rgb[3]);

@@ -1,0 +1,47 @@
+// Bringing up the editor's library and screen on the virtual PC, without its loop.
+#include "editor_library.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+#include "app/app.h"
+#include "display/display.h"
+#include "editor/editor.h"
+#include "palette/palette.h"
+#include "platform/pc/machine.h"
+
+bool EnterLibraryFolder(const std::string& folder, std::string* error) {
+  if (chdir(folder.c_str()) != 0) {
+    *error = "cannot open folder " + folder + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+bool LibraryListPresent() {
+  struct stat info;
+  return stat("Bricks.lst", &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// The steps of the editor's start-up that set up the library and the screen, in its order.
+void StartEditorLibrary() {
+  pc::PowerOn();
+  StartUp();
+  DirtyTracking = 0;
+  MarkAllDirty();
+  InitDefaultPalette();
+  InitEditor();
+  UploadPalette();
+  ClearFrame();
+}
+
+std::string AbsolutePath(const std::string& path) {
+  if (path.empty() || path[0] == '/') return path;
+  char here[PATH_MAX];
+  if (getcwd(here, sizeof here) == nullptr) return path;
+  return std::string(here) + "/" + path;
+}

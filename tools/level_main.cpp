@@ -1,0 +1,32 @@
+// brickyard-level: the command line, its one-line errors and its exit statuses.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "level_tool.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  ToolOptions options;
+  std::string error;
+  if (!ParseToolOptions(arguments, &options, &error)) {
+    std::fprintf(stderr, "brickyard-level: %s (brickyard-level --help shows the usage)\n",
+                 error.c_str());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(kToolUsage, stdout);
+    return 0;
+  }
+  int status = 2;
+  if (options.command == "render") status = RunRender(options, &error);
+  if (options.command == "show") status = RunShow(options, &error);
+  if (options.command == "pack") status = RunPack(options, &error);
+  if (options.command == "check") status = RunCheck(options, &error);
+  if (std::fflush(stdout) != 0 && status != 2) {
+    error = "cannot write standard output";
+    status = 2;
+  }
+  if (status == 2) std::fprintf(stderr, "brickyard-level: %s\n", error.c_str());
+  return status;
+}

@@ -1,0 +1,30 @@
+// Levels as text: 20 lines of 32 cells, two hex digits a cell, ".." for an empty one.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+constexpr int kLevelColumns = 32;
+constexpr int kLevelRows = 20;
+constexpr int kLevelSize = kLevelColumns * kLevelRows;  // a level file is exactly this long
+
+// A level as the editor saves it: byte 32y + x is cell (x, y).
+struct LevelBytes {
+  uint8_t cell[kLevelSize];
+  uint8_t At(int x, int y) const { return cell[y * kLevelColumns + x]; }
+};
+
+// The 20 grid lines, cells separated by one space, each line ended by a line feed.
+std::string LevelGridText(const LevelBytes& level);
+
+// Where a text fails to parse: line and column counted from 1.
+struct TextError {
+  int line = 0;
+  int column = 0;
+  std::string message;
+};
+
+// Reads what LevelGridText writes. "#" starts a comment that runs to the end of its line;
+// blank lines are skipped; cells are separated by spaces or tabs; hex digits may be upper
+// or lower case, and "00" is empty like "..". False with *error set on anything else.
+bool ParseLevelText(const std::string& text, LevelBytes* level, TextError* error);

@@ -1,0 +1,38 @@
+// brickyard-level: pictures of levels, levels as text, and checks of the brick library,
+// all through the editor's own loaders and drawing on the virtual PC.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "level_text.h"
+
+struct ToolOptions {
+  std::string command;              // render, show, pack or check
+  std::vector<std::string> inputs;  // LEVEL or TEXT
+  std::string folder = ".";         // -C: where Bricks.lst and its bitmaps are
+  std::string output;               // -o; empty: the command's default
+  int scale = 1;                    // --scale, 1..8
+  bool grid = false;                // --grid
+  bool help = false;
+};
+
+extern const char kToolUsage[];
+
+// False with a one-line message in *error for an unknown command or option, a missing
+// or surplus argument, or an option the command does not take.
+bool ParseToolOptions(const std::vector<std::string>& arguments, ToolOptions* options,
+                      std::string* error);
+
+// Where render and pack write by default: the input with its extension replaced.
+std::string ReplaceExtension(const std::string& path, const std::string& extension);
+
+// A level file: exactly 640 bytes. False with a one-line reason.
+bool ReadLevelFile(const std::string& path, LevelBytes* level, std::string* error);
+
+// The commands. Each returns the exit status: 0 done, 1 (check) a brick the editor will
+// not show as its file pictures it, 2 an error, with its one line in *error.
+int RunRender(const ToolOptions& options, std::string* error);
+int RunShow(const ToolOptions& options, std::string* error);
+int RunPack(const ToolOptions& options, std::string* error);
+int RunCheck(const ToolOptions& options, std::string* error);
