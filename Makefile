@@ -3,8 +3,12 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build/release
 TEST_BUILD ?= build/asan
 CMAKE_FLAGS ?=
+WEB_BUILD ?= build/web
+WEB_PORT ?= 8000
+# Debian's emscripten runs its JavaScript tools with the system's node modules.
+EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs$${NODE_PATH:+:$$NODE_PATH}
 
-.PHONY: all run test bench fuzz deps clean format
+.PHONY: all run test bench fuzz deps clean format web serve-web
 
 all: $(BUILD)/.configured
 	cmake --build $(BUILD) -j $(JOBS)
@@ -37,6 +41,20 @@ fuzz:
 	  -DBRICKYARD_SANITIZE=ON -DBRICKYARD_WERROR=ON $(CMAKE_FLAGS)
 	cmake --build $(TEST_BUILD) -j $(JOBS) --target soak_test
 	BRICKYARD_SOAK_KEYS=$(SOAK_KEYS) $(TEST_BUILD)/tests/soak_test
+
+# The editor in the browser: $(WEB_BUILD)/index.html with brickyard.js, .wasm and .data.
+web: $(WEB_BUILD)/.configured
+	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+$(WEB_BUILD)/.configured: CMakeLists.txt hosts/web/CMakeLists.txt
+	@command -v emcmake >/dev/null || scripts/install-deps all
+	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" $(CMAKE_FLAGS)
+	@touch $@
+
+serve-web: web
+	@echo "Brickyard in the browser: http://127.0.0.1:$(WEB_PORT)/  (Ctrl+C stops the server)"
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)
 
 bench: all
 	@scripts/run-bench $(BUILD)

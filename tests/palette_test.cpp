@@ -157,4 +157,29 @@ TEST(MatchColour, NeverClaimsEntry255) {
   EXPECT_EQ(PaletteFill, 255);
 }
 
+// Every key against the plain scan: the nearest entry by a strictly-less comparison in
+// ascending order, on palettes full of near and equal colours so that ties are common.
+TEST(MatchColour, AgreesWithThePlainScanForEveryKey) {
+  uint32_t state = 12345;
+  auto next = [&state] { return (state = state * 1103515245u + 12345u) >> 16; };
+  for (int round = 0; round < 3; ++round) {
+    for (auto& entry : Palette) {
+      for (uint8_t& component : entry)
+        component = static_cast<uint8_t>(next() % (round == 0 ? 64 : 8) * (round == 2 ? 8 : 1));
+    }
+    PaletteFill = 255;  // no claims: the answer is the nearest entry
+    for (uint32_t key = 1; key < 65536; key += 2) {
+      const int r = ((key >> 11) & 31) * 2, g = ((key >> 6) & 31) * 2, b = ((key >> 1) & 31) * 2;
+      int best = 32767, bestIndex = 0;
+      for (int i = 0; i < 256; ++i) {
+        const int d = (Palette[i][0] - r) * (Palette[i][0] - r) +
+                      (Palette[i][1] - g) * (Palette[i][1] - g) +
+                      (Palette[i][2] - b) * (Palette[i][2] - b);
+        if (d < best) best = d, bestIndex = i;
+      }
+      ASSERT_EQ(MatchColour(static_cast<ColourKey>(key)), bestIndex) << "key " << key;
+    }
+  }
+}
+
 }  // namespace

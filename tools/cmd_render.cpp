@@ -12,11 +12,8 @@
 
 namespace {
 
-constexpr int kCellWidth = 32;
-constexpr int kCellHeight = 16;
 constexpr int kPictureWidth = kLevelColumns * kCellWidth;  // 1024
 constexpr int kPictureHeight = kLevelRows * kCellHeight;   // 320
-constexpr int kWindowColumns = 20;
 constexpr uint8_t kGridOutline = 8;  // default grey (32, 32, 32): never claimed by a brick
 
 // The two windows that cover all 32 columns: grid columns 0..19 at scroll 0, then 20..31,
@@ -30,7 +27,7 @@ const WindowPart kWindows[] = {{0, 0, 19}, {12, 20, 31}};
 // Outlines the empty cells of the window that no tall brick above covers.
 void OutlineEmptyCells(int16_t scroll) {
   for (int16_t r = 0; r < kLevelRows; ++r) {
-    for (int16_t k = 0; k < kWindowColumns; ++k) {
+    for (int16_t k = 0; k < kVisibleColumns; ++k) {
       const int x = scroll + k;
       if (LevelGrid[r][x] != 0) continue;
       if (r != 0 && IsTallCode(LevelGrid[r - 1][x])) continue;

@@ -23,8 +23,9 @@ const std::map<std::string, Named>& NamedKeys() {
         {"minus", {45, 12}},
     };
     for (int n = 1; n <= 10; ++n) {
-      k["f" + std::to_string(n)] = {0, static_cast<uint8_t>(58 + n)};
-      k["shift+f" + std::to_string(n)] = {0, static_cast<uint8_t>(83 + n)};
+      const std::string number = std::to_string(n);
+      k[std::string("f").append(number)] = {0, static_cast<uint8_t>(58 + n)};
+      k[std::string("shift+f").append(number)] = {0, static_cast<uint8_t>(83 + n)};
     }
     return k;
   }();

@@ -8,10 +8,6 @@
 
 namespace {
 
-constexpr int16_t kCellWidth = 32;
-constexpr int16_t kCellHeight = 16;
-constexpr int16_t kVisibleColumns = 20;
-constexpr int16_t kVisibleRows = 20;
 
 constexpr uint8_t kEraserColour = 7;
 constexpr uint8_t kBrushNumberColour = 5;

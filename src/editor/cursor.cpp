@@ -14,10 +14,12 @@ void DrawCursor() {
   const auto cx = static_cast<int16_t>(EditorState.cursorX - EditorState.scrollX);
   const auto cy = static_cast<int16_t>(EditorState.cursorY - EditorState.scrollY);
   if (EditorState.oldCursorX != cx || EditorState.oldCursorY != cy) {
-    FrameRect(static_cast<int16_t>(32 * EditorState.oldCursorX),
-              static_cast<int16_t>(16 * EditorState.oldCursorY), 32, 16, EditorState.gridColour);
+    FrameRect(static_cast<int16_t>(kCellWidth * EditorState.oldCursorX),
+              static_cast<int16_t>(kCellHeight * EditorState.oldCursorY), kCellWidth, kCellHeight,
+              EditorState.gridColour);
   }
-  FrameRect(static_cast<int16_t>(32 * cx), static_cast<int16_t>(16 * cy), 32, 16, kCursorColour);
+  FrameRect(static_cast<int16_t>(kCellWidth * cx), static_cast<int16_t>(kCellHeight * cy),
+            kCellWidth, kCellHeight, kCursorColour);
   EditorState.oldCursorX = cx;
   EditorState.oldCursorY = cy;
 }

@@ -11,6 +11,17 @@ constexpr int kGridColumns = 32;
 constexpr int kGridRows = 20;
 constexpr int kLevelBytes = kGridColumns * kGridRows;  // a level file is exactly this long
 
+// ---- Screen layout ----
+
+constexpr int16_t kCellWidth = 32;  // a grid cell on screen, in pixels
+constexpr int16_t kCellHeight = 16;
+constexpr int16_t kVisibleColumns = 20;  // the grid window, in cells
+constexpr int16_t kVisibleRows = 20;
+constexpr int16_t kLineX = 64;  // the prompt and message line
+constexpr int16_t kLineY = 440;
+constexpr int16_t kLineWidth = 304;
+constexpr int16_t kLineHeight = 8;
+
 // Cell (x, y) is LevelGrid[y][x], byte 32y + x: 0 empty, n the n-th brick of the list.
 // A tall brick's code stands in its upper cell; the cell under it holds 0.
 extern uint8_t LevelGrid[kGridRows][kGridColumns];

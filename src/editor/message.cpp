@@ -6,8 +6,6 @@ const char* const MessageTable[4] = {"", "File Doesn't Exist", "Wrong Format", "
 
 namespace {
 
-constexpr int16_t kLineX = 64;
-constexpr int16_t kLineY = 440;
 constexpr uint8_t kMessageColour = 3;
 
 }  // namespace
@@ -35,6 +33,6 @@ void DrawMessage() {
       x = static_cast<int16_t>(x + 8);
     }
   } else if (EditorClock.messageTimer == 1) {
-    FillRect(kLineX, kLineY, 304, 8, 0);
+    FillRect(kLineX, kLineY, kLineWidth, kLineHeight, 0);
   }
 }

@@ -10,10 +10,6 @@ uint8_t PromptDirty;
 
 namespace {
 
-constexpr int16_t kLineX = 64;
-constexpr int16_t kLineY = 440;
-constexpr int16_t kLineWidth = 304;
-constexpr int16_t kLineHeight = 8;
 constexpr uint8_t kLabelColour = 12;
 constexpr uint8_t kTextColour = 4;
 

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "platform/pc/internal.h"
@@ -22,8 +23,23 @@ constexpr uint16_t kTotalPages = 512;  // an 8 MiB board
 constexpr int kPhysicalPages = 4;
 constexpr uint16_t kNoHandle = 0xFFFF;
 
+// Storage on a 4 KiB boundary, like the page frame it is copied to and from (internal.h).
+template <typename T>
+struct PageAligned {
+  using value_type = T;
+  PageAligned() = default;
+  template <typename U>
+  PageAligned(const PageAligned<U>&) {}
+  T* allocate(size_t n) {
+    return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t{kHostPageBytes}));
+  }
+  void deallocate(T* p, size_t) { ::operator delete(p, std::align_val_t{kHostPageBytes}); }
+  friend bool operator==(const PageAligned&, const PageAligned&) { return true; }
+  friend bool operator!=(const PageAligned&, const PageAligned&) { return false; }
+};
+
 struct Handle {
-  std::vector<uint8_t> pages;  // pageCount * 16 KiB
+  std::vector<uint8_t, PageAligned<uint8_t>> pages;  // pageCount * 16 KiB
   uint16_t pageCount = 0;
 };
 
@@ -31,7 +47,7 @@ struct PhysicalPage {
   uint16_t handle = kNoHandle;
   uint16_t page = 0;
   bool aliased = false;
-  uint8_t snapshot[kEmsPageBytes];
+  alignas(kHostPageBytes) uint8_t snapshot[kEmsPageBytes];
 };
 
 std::map<uint16_t, Handle> Handles;
@@ -54,13 +70,10 @@ void WriteBack(int k) {
   if (!p.aliased) {
     std::memcpy(backing, shown, kEmsPageBytes);
   } else {
-    // Block by block, so the common case (few bytes changed) costs a memcmp per block.
-    constexpr uint32_t kBlock = 256;
-    for (uint32_t block = 0; block < kEmsPageBytes; block += kBlock) {
-      if (std::memcmp(shown + block, p.snapshot + block, kBlock) == 0) continue;
-      for (uint32_t i = block; i < block + kBlock; ++i) {
-        if (shown[i] != p.snapshot[i]) backing[i] = shown[i];
-      }
+    // Every byte is stored, the unchanged ones with the value the backing already holds:
+    // the same result as storing only the changed bytes, in a loop the compiler vectorises.
+    for (uint32_t i = 0; i < kEmsPageBytes; ++i) {
+      backing[i] = shown[i] != p.snapshot[i] ? shown[i] : backing[i];
     }
     std::memcpy(p.snapshot, shown, kEmsPageBytes);
   }

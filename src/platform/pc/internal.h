@@ -1,6 +1,7 @@
 // State shared by the parts of the virtual PC; never seen by the system or the hosts.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/pc/machine.h"
@@ -9,6 +10,13 @@ namespace pc {
 
 constexpr uint32_t kMemoryBytes = 1u << 20;
 extern uint8_t Memory[kMemoryBytes];  // the first megabyte, as the CPU addresses it
+
+// Every memory that the board and the card copy to and from (the first megabyte, video
+// memory, expanded memory) starts on a 4 KiB boundary, so their copies run between
+// addresses congruent modulo 4 KiB. The host's memcpy can be many times slower when its
+// source and target lie a few bytes apart modulo 4 KiB (15x, measured with glibc 2.36's
+// rep movsb on AMD Zen 3), and where the buffers would land otherwise is up to the linker.
+constexpr size_t kHostPageBytes = 4096;
 extern Counters Count;
 
 void CallHostHook(HostEvent event);

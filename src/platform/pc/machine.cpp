@@ -9,7 +9,7 @@
 
 namespace pc {
 
-uint8_t Memory[kMemoryBytes];
+alignas(kHostPageBytes) uint8_t Memory[kMemoryBytes];
 Counters Count;
 static HostHook Hook = nullptr;
 

@@ -9,7 +9,6 @@
 // byte. The DAC keeps six bits a component; higher bits of a data byte are dropped.
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 #include "platform/pc/internal.h"
 #include "platform/pc_services.h"
@@ -20,7 +19,7 @@ namespace {
 constexpr uint16_t kModeText = 3;
 constexpr uint16_t kModeVesa640x480x256 = 0x101;
 
-std::vector<uint8_t> VideoMemory(kVideoMemoryBytes);
+alignas(kHostPageBytes) uint8_t VideoMemory[kVideoMemoryBytes];
 uint16_t Mode = kModeText;  // a BIOS mode number, or a VESA mode number
 uint8_t Bank = 0;
 uint8_t Dac[256][3];
@@ -40,7 +39,7 @@ void LoadBank(uint8_t bank) {
 }  // namespace
 
 void ResetVideoCard() {
-  std::fill(VideoMemory.begin(), VideoMemory.end(), 0);
+  std::memset(VideoMemory, 0, sizeof VideoMemory);
   Mode = kModeText;
   Bank = 0;
   std::memset(Dac, 0, sizeof Dac);
@@ -114,7 +113,7 @@ uint16_t Int10_4F02_SetVesaMode(uint16_t mode) {
   const bool keepMemory = (mode & 0x8000) != 0;
   pc::Mode = pc::kModeVesa640x480x256;
   if (!keepMemory) {
-    std::fill(pc::VideoMemory.begin(), pc::VideoMemory.end(), 0);
+    std::memset(pc::VideoMemory, 0, sizeof pc::VideoMemory);
   }
   pc::Bank = 0;
   pc::LoadBank(0);

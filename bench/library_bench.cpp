@@ -1,0 +1,73 @@
+// The brick library: loading 128 bricks with 239 colours through LoadBrickList, and the
+// colour matching that each of their 65,536 pixels goes through.
+#include <unistd.h>
+
+#include <string>
+
+#include "bench.h"
+#include "bricks/bricks.h"
+#include "palette/palette.h"
+
+namespace {
+
+// Enters the scratch library for the life of a benchmark.
+class InLibrary {
+ public:
+  InLibrary()
+      : ok_(getcwd(here_, sizeof here_) != nullptr && chdir(LibraryFolder().c_str()) == 0) {}
+  ~InLibrary() {
+    if (ok_ && chdir(here_) != 0) std::perror("brickyard-bench: cannot leave the library");
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  char here_[4096];
+  bool ok_;
+};
+
+// What the editor's start does before the list is read; PixelFill and PixelStoreFull,
+// which the program never resets, are set back too so that each load fills the same store.
+void LoadLibrary() {
+  InitDefaultPalette();
+  BrickCount = 0;
+  PixelFill = 0;
+  PixelStoreFull = 0;
+  LoadBrickList("Bricks.lst");
+}
+
+bool Loaded(benchmark::State& state) {
+  if (BrickCount == kLibraryBricks && PaletteFill == 16 + kLibraryColours) return true;
+  state.SkipWithError(("the library loaded " + std::to_string(BrickCount) +
+                       " bricks and filled the palette to " + std::to_string(PaletteFill))
+                          .c_str());
+  return false;
+}
+
+void LoadBricks(benchmark::State& state) {
+  InLibrary folder;
+  if (!folder.ok()) return state.SkipWithError("cannot enter the library folder");
+  StartMachine();
+  LoadLibrary();
+  if (!Loaded(state)) return;
+  for (auto _ : state) LoadLibrary();
+  state.counters["bricks"] = BrickCount;
+}
+BENCHMARK(LoadBricks)->Name("library/load")->Unit(benchmark::kMillisecond);
+
+// One match against the palette as the library leaves it (239 colours claimed, none left),
+// for keys of the library's colours and of colours between them.
+void Match(benchmark::State& state) {
+  InLibrary folder;
+  if (!folder.ok()) return state.SkipWithError("cannot enter the library folder");
+  StartMachine();
+  LoadLibrary();
+  if (!Loaded(state)) return;
+  uint16_t key = 1;
+  for (auto _ : state) {
+    key = static_cast<uint16_t>(key * 25173 + 13849) | 1;  // wanders over the keys
+    benchmark::DoNotOptimize(MatchColour(key));
+  }
+}
+BENCHMARK(Match)->Name("palette/match");
+
+}  // namespace

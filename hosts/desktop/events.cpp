@@ -1,0 +1,134 @@
+// SDL events: keys become PC keystrokes in the BIOS keyboard buffer, the window is kept
+// painted, and a quit (window closed, SIGINT, SIGTERM) is noted for the pacing to act on.
+//
+// Printable characters come from text events, so the user's own keyboard layout types
+// them; every other key comes from its key event. A key event that gives a keystroke
+// claims its press, and text that the same press produces is dropped, so no key types
+// twice (space, keypad + and -, Alt and Ctrl combinations).
+#include "desktop.h"
+#include "pc_keys.h"
+
+bool QuitRequested = false;
+
+namespace {
+
+bool PressClaimed = false;  // the last key event gave a keystroke (or Alt+Enter) itself
+
+// A full buffer drops the keystroke, as the BIOS does.
+void Push(const HostKey& key) {
+  PcKeystroke stroke;
+  if (TranslateKey(key, &stroke)) pc::PushKeystroke(stroke.character, stroke.scanCode);
+}
+
+struct KeyName {
+  SDL_Keycode sym;
+  NamedKey named;
+};
+
+// clang-format off
+constexpr KeyName kNamedKeys[] = {
+    {SDLK_ESCAPE, NamedKey::Escape},     {SDLK_RETURN, NamedKey::Enter},
+    {SDLK_RETURN2, NamedKey::Enter},     {SDLK_KP_ENTER, NamedKey::KeypadEnter},
+    {SDLK_BACKSPACE, NamedKey::Backspace}, {SDLK_TAB, NamedKey::Tab},
+    {SDLK_SPACE, NamedKey::Space},
+    {SDLK_UP, NamedKey::Up},             {SDLK_DOWN, NamedKey::Down},
+    {SDLK_LEFT, NamedKey::Left},         {SDLK_RIGHT, NamedKey::Right},
+    {SDLK_HOME, NamedKey::Home},         {SDLK_END, NamedKey::End},
+    {SDLK_PAGEUP, NamedKey::PageUp},     {SDLK_PAGEDOWN, NamedKey::PageDown},
+    {SDLK_INSERT, NamedKey::Insert},     {SDLK_DELETE, NamedKey::Delete},
+    {SDLK_F1, NamedKey::F1}, {SDLK_F2, NamedKey::F2}, {SDLK_F3, NamedKey::F3},
+    {SDLK_F4, NamedKey::F4}, {SDLK_F5, NamedKey::F5}, {SDLK_F6, NamedKey::F6},
+    {SDLK_F7, NamedKey::F7}, {SDLK_F8, NamedKey::F8}, {SDLK_F9, NamedKey::F9},
+    {SDLK_F10, NamedKey::F10},
+    {SDLK_KP_PLUS, NamedKey::KeypadPlus}, {SDLK_KP_MINUS, NamedKey::KeypadMinus},
+};
+
+// The keypad with Num Lock off: the PC's cursor keys. With it on, digits come as text.
+constexpr KeyName kKeypadCursorKeys[] = {
+    {SDLK_KP_8, NamedKey::Up},     {SDLK_KP_2, NamedKey::Down},
+    {SDLK_KP_4, NamedKey::Left},   {SDLK_KP_6, NamedKey::Right},
+    {SDLK_KP_7, NamedKey::Home},   {SDLK_KP_1, NamedKey::End},
+    {SDLK_KP_9, NamedKey::PageUp}, {SDLK_KP_3, NamedKey::PageDown},
+    {SDLK_KP_0, NamedKey::Insert}, {SDLK_KP_PERIOD, NamedKey::Delete},
+};
+// clang-format on
+
+NamedKey NamedOf(SDL_Keycode sym, bool numLock) {
+  for (const KeyName& k : kNamedKeys) {
+    if (k.sym == sym) return k.named;
+  }
+  if (numLock) return NamedKey::None;
+  for (const KeyName& k : kKeypadCursorKeys) {
+    if (k.sym == sym) return k.named;
+  }
+  return NamedKey::None;
+}
+
+void KeyDown(const SDL_KeyboardEvent& event) {
+  PressClaimed = false;
+  const Uint16 mod = event.keysym.mod;
+  const SDL_Keycode sym = event.keysym.sym;
+  HostKey key;
+  key.shift = (mod & KMOD_SHIFT) != 0;
+  key.ctrl = (mod & KMOD_CTRL) != 0;
+  key.alt = (mod & KMOD_ALT) != 0;
+  if (key.alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER)) {
+    if (event.repeat == 0) ToggleFullScreen();
+    PressClaimed = true;
+    return;
+  }
+  key.named = NamedOf(sym, (mod & KMOD_NUM) != 0);
+  if (key.named == NamedKey::None) {
+    // With Ctrl or Alt (not both: that may be AltGr) a letter or digit types no usable
+    // text, so the key event gives it; anything else arrives as text.
+    const bool letter = sym >= SDLK_a && sym <= SDLK_z;
+    const bool digit = sym >= SDLK_0 && sym <= SDLK_9;
+    if (key.ctrl == key.alt || !(letter || digit)) return;
+    key.text = static_cast<uint32_t>(letter && key.shift ? sym - 'a' + 'A' : sym);
+  }
+  PressClaimed = true;
+  Push(key);
+}
+
+// The Unicode characters of a UTF-8 text, each pushed as one keystroke.
+void Text(const char* utf8) {
+  const auto* s = reinterpret_cast<const unsigned char*>(utf8);
+  while (*s != 0) {
+    uint32_t c = *s;
+    if ((c >= 0x80 && c < 0xC0) || c >= 0xF8) {  // not the start of a character
+      ++s;
+      continue;
+    }
+    int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    if (more > 0) c &= 0x3F >> more;
+    ++s;
+    for (; more > 0 && (*s & 0xC0) == 0x80; --more) c = (c << 6) | (*s++ & 0x3F);
+    if (more > 0) continue;  // cut short: not a character
+    HostKey key;
+    key.text = c;
+    Push(key);
+  }
+}
+
+}  // namespace
+
+void HandleEvent(const SDL_Event& event) {
+  if (event.type == SDL_QUIT) {
+    QuitRequested = true;
+  } else if (event.type == SDL_KEYDOWN) {
+    KeyDown(event.key);
+  } else if (event.type == SDL_KEYUP) {
+    PressClaimed = false;
+  } else if (event.type == SDL_TEXTINPUT) {
+    if (!PressClaimed) Text(event.text.text);
+  } else if (event.type == SDL_WINDOWEVENT &&
+             (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+              event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+    RepaintWindow();
+  }
+}
+
+void PumpEvents() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) HandleEvent(event);
+}

@@ -1,0 +1,89 @@
+// The pace of the virtual PC, kept at its host hook. The program's own loops run
+// unpaced; here each presentation waits for the next display refresh (at most 60 a
+// second), so the program's frame counts become a pace a person can watch. The
+// wait sleeps in SDL_WaitEventTimeout, handling events as they come: software
+// renderers do not wait for the vertical retrace, so presenting alone would not pace.
+//
+// A presentation starts when window A is set to bank 0 (PictureStart). The picture it
+// leaves in video memory is shown at the next keyboard test (the editor) or the next
+// presentation (the intro, which tests no keys), whichever comes first.
+#include "desktop.h"
+
+namespace {
+
+constexpr int kMaxRateHz = 60;
+
+bool Fast = false;
+Uint64 Period = 0;         // performance-counter ticks per refresh
+Uint64 NextRefresh = 0;    // when the next picture may go up
+bool PictureOwed = false;  // a presentation started and has not been shown yet
+bool PresentedSinceKeyTest = false;
+
+// Sleeps until the next refresh, handling the events that arrive meanwhile.
+void AwaitRefresh() {
+  const Uint64 ticksPerMs = SDL_GetPerformanceFrequency() / 1000;
+  Uint64 now = SDL_GetPerformanceCounter();
+  if (now > NextRefresh + Period) NextRefresh = now;  // fell behind: no burst to catch up
+  while (!QuitRequested && now + ticksPerMs <= NextRefresh) {
+    const auto waitMs = static_cast<int>((NextRefresh - now) / ticksPerMs);
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, waitMs) != 0) {
+      HandleEvent(event);
+    } else if (SDL_GetPerformanceCounter() - now < ticksPerMs) {
+      SDL_Delay(static_cast<Uint32>(waitMs));  // returned early without an event
+    }
+    now = SDL_GetPerformanceCounter();
+  }
+  PumpEvents();
+  NextRefresh += Period;
+}
+
+// Unpaced: the picture and the events at most once a refresh, without waiting.
+void FastHook(pc::HostEvent event) {
+  if (event == pc::HostEvent::ModeChange) return;
+  const Uint64 now = SDL_GetPerformanceCounter();
+  if (now < NextRefresh) return;
+  NextRefresh = now + Period;
+  ShowPicture();
+  PumpEvents();
+}
+
+}  // namespace
+
+void StartPacing(bool fast) {
+  Fast = fast;
+  int rate = RefreshRateHz();
+  if (rate <= 0 || rate > kMaxRateHz) rate = kMaxRateHz;
+  Period = SDL_GetPerformanceFrequency() / static_cast<Uint64>(rate);
+  NextRefresh = SDL_GetPerformanceCounter();
+}
+
+void OnHostEvent(pc::HostEvent event) {
+  if (!WindowOpen()) return;
+  if (event == pc::HostEvent::ModeChange) {
+    if (pc::VesaMode() == 0) CloseWindow();  // text mode: the program is taking leave
+    return;
+  }
+  if (Fast) {
+    FastHook(event);
+  } else if (event == pc::HostEvent::PictureStart) {
+    if (PictureOwed) ShowPicture();
+    AwaitRefresh();
+    PictureOwed = true;
+    PresentedSinceKeyTest = true;
+  } else {
+    if (PictureOwed) ShowPicture();
+    PictureOwed = false;
+    // A loop that tests keys without presenting (a wait for a key) is paced here.
+    if (PresentedSinceKeyTest) {
+      PumpEvents();
+    } else {
+      AwaitRefresh();
+    }
+    PresentedSinceKeyTest = false;
+  }
+  // Leaving takes the program's own way out: Esc, and again Esc if a prompt was open.
+  if (event == pc::HostEvent::KeyTest && QuitRequested && pc::KeystrokesWaiting() == 0) {
+    pc::PushKeystroke(27, 1);
+  }
+}

@@ -1,0 +1,169 @@
+// The window: the visible image in an ARGB8888 streaming texture, scaled by a whole
+// number with nearest-neighbour sampling. SDL's renderers take no 8-bit palettised
+// texture, so the image arrives already through the DAC (pc::VisibleImageArgb).
+#include <SDL_opengl.h>
+
+#include <cstring>
+#include <vector>
+
+#include "desktop.h"
+
+namespace {
+
+SDL_Window* Window = nullptr;
+SDL_Renderer* Renderer = nullptr;
+SDL_Texture* Texture = nullptr;
+constexpr size_t kPixels = size_t{pc::kScreenWidth} * pc::kScreenHeight;
+std::vector<uint32_t> Image(kPixels);
+std::vector<uint32_t> Shown;   // what the texture holds; empty before the first picture
+bool KeepsItsPicture = false;  // software renderer: the window surface survives a present
+
+// 2 where the doubled screen fits the display's usable area, else 1.
+int FittingScale() {
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+  return usable.w >= 2 * pc::kScreenWidth && usable.h >= 2 * pc::kScreenHeight ? 2 : 1;
+}
+
+// OpenGL drawn by the CPU (Mesa's llvmpipe and softpipe, as under Xvfb) costs several
+// times what SDL's own software renderer does for one scaled picture.
+bool RenderedByCpu(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) {
+    return false;
+  }
+  using GetString = const GLubyte*(APIENTRY*)(GLenum);
+  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const auto* name =
+      getString != nullptr ? reinterpret_cast<const char*>(getString(GL_RENDERER)) : nullptr;
+  if (name == nullptr) return false;
+  for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"}) {
+    if (std::strstr(name, software) != nullptr) return true;
+  }
+  return false;
+}
+
+SDL_Renderer* CreateRenderer() {
+  SDL_Renderer* renderer = SDL_CreateRenderer(Window, -1, 0);
+  if (renderer == nullptr || !RenderedByCpu(renderer) ||
+      SDL_getenv("SDL_RENDER_DRIVER") != nullptr) {
+    return renderer;
+  }
+  SDL_DestroyRenderer(renderer);
+  // The software renderer would otherwise hand its window surface to OpenGL again.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  return SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
+}
+
+void UpdateCursor() {
+  const bool full = (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN) != 0;
+  SDL_ShowCursor(full ? SDL_DISABLE : SDL_ENABLE);
+}
+
+}  // namespace
+
+bool OpenWindow(int scale, bool fullScreen, std::string* error) {
+  if (scale == 0) scale = FittingScale();
+  Uint32 flags = SDL_WINDOW_RESIZABLE;
+  if (fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  Window = SDL_CreateWindow("Brickyard", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                            pc::kScreenWidth * scale, pc::kScreenHeight * scale, flags);
+  if (Window != nullptr) Renderer = CreateRenderer();
+  if (Renderer != nullptr) {
+    SDL_RenderSetLogicalSize(Renderer, pc::kScreenWidth, pc::kScreenHeight);
+    SDL_RenderSetIntegerScale(Renderer, SDL_TRUE);
+    // Sampling is fixed when a texture is made, so the hint goes first.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                pc::kScreenWidth, pc::kScreenHeight);
+  }
+  SDL_RendererInfo info;
+  KeepsItsPicture = Renderer != nullptr && SDL_GetRendererInfo(Renderer, &info) == 0 &&
+                    (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  if (Texture == nullptr) {
+    *error = SDL_GetError();
+    CloseWindow();
+    return false;
+  }
+  SDL_SetWindowMinimumSize(Window, pc::kScreenWidth, pc::kScreenHeight);
+  UpdateCursor();
+  SDL_StartTextInput();
+  RepaintWindow();
+  return true;
+}
+
+bool WindowOpen() { return Window != nullptr; }
+
+void ShowPicture() {
+  if (Texture == nullptr) return;
+  pc::VisibleImageArgb(Image.data());
+  // Only the rows that changed go into the texture.
+  constexpr size_t kRowBytes = pc::kScreenWidth * 4;
+  int top = 0, bottom = pc::kScreenHeight;
+  if (!Shown.empty()) {
+    auto same = [](const uint32_t* a, const uint32_t* b) {
+      return std::memcmp(a, b, kRowBytes) == 0;
+    };
+    auto row = [](const std::vector<uint32_t>& image, int y) {
+      return image.data() + static_cast<size_t>(y) * pc::kScreenWidth;
+    };
+    while (top < bottom && same(row(Image, top), row(Shown, top))) ++top;
+    if (top == bottom) return;
+    while (same(row(Image, bottom - 1), row(Shown, bottom - 1))) --bottom;
+  }
+  const SDL_Rect rows{0, top, pc::kScreenWidth, bottom - top};
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(Texture, &rows, &pixels, &pitch) != 0) return;
+  for (int y = top; y < bottom; ++y) {
+    std::memcpy(static_cast<uint8_t*>(pixels) + static_cast<size_t>(y - top) * pitch,
+                &Image[static_cast<size_t>(y) * pc::kScreenWidth], kRowBytes);
+  }
+  SDL_UnlockTexture(Texture);
+  const bool first = Shown.empty();
+  if (first) Shown.resize(Image.size());
+  Shown.swap(Image);
+  if (first || !KeepsItsPicture) {
+    RepaintWindow();
+    return;
+  }
+  // The rest of the window still shows the previous picture: scale only the new rows.
+  SDL_RenderCopy(Renderer, Texture, &rows, &rows);
+  SDL_RenderPresent(Renderer);
+}
+
+void RepaintWindow() {
+  if (Renderer == nullptr) return;
+  SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
+  SDL_RenderClear(Renderer);
+  if (!Shown.empty()) SDL_RenderCopy(Renderer, Texture, nullptr, nullptr);
+  SDL_RenderPresent(Renderer);
+}
+
+void ToggleFullScreen() {
+  if (Window == nullptr) return;
+  const bool full = (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN) != 0;
+  SDL_SetWindowFullscreen(Window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  UpdateCursor();
+  RepaintWindow();
+}
+
+void CloseWindow() {
+  if (Window == nullptr) return;
+  SDL_StopTextInput();
+  if (Texture != nullptr) SDL_DestroyTexture(Texture);
+  if (Renderer != nullptr) SDL_DestroyRenderer(Renderer);
+  SDL_DestroyWindow(Window);
+  Texture = nullptr;
+  Renderer = nullptr;
+  Window = nullptr;
+  Shown.clear();
+  SDL_ShowCursor(SDL_ENABLE);
+}
+
+int RefreshRateHz() {
+  SDL_DisplayMode mode;
+  const int display = Window != nullptr ? SDL_GetWindowDisplayIndex(Window) : 0;
+  if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) != 0) return 0;
+  return mode.refresh_rate;
+}

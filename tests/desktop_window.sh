@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# The desktop editor under a real X server: keys typed through XTEST reach the program as
+# PC keystrokes, the saved level and the window's picture match the headless host's run
+# of the same keys, and quitting (Esc, SIGTERM with a prompt open) takes the program's
+# own way out. Arguments: build folder, source folder.
+set -uo pipefail
+build=$(cd "$1" && pwd)
+source=$(cd "$2" && pwd)
+skip() { echo "SKIPPED: $*"; exit 77; }
+fail() { echo "FAILED: $*"; exit 1; }
+
+[ -x "$build/brickyard" ] || skip "brickyard is not built (SDL2 missing)"
+for tool in Xvfb xdotool import compare convert; do
+  command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/install-deps desktop)"
+done
+[ -f "$source/samples/Bricks.lst" ] || skip "no sample library in samples/"
+
+work="$build/desktop_window"
+rm -rf "$work"
+mkdir -p "$work/desktop" "$work/headless" "$work/quit"
+for folder in desktop headless quit; do cp -r "$source/samples/." "$work/$folder/"; done
+
+xvfb=""
+editor=""
+cleanup() {
+  [ -n "$editor" ] && kill "$editor" 2>/dev/null
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+}
+trap cleanup EXIT
+
+# The server picks a free display number itself and tells it on descriptor 3.
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -n1 "$work/display")"
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER SDL_RENDER_DRIVER
+
+# Options and the missing display, before any window.
+"$build/brickyard" --bogus >"$work/out" 2>"$work/err"
+[ $? -eq 2 ] || fail "unknown option: status is not 2"
+[ "$(wc -l <"$work/err")" -eq 1 ] || fail "unknown option: not one line: $(cat "$work/err")"
+env -u DISPLAY "$build/brickyard" -C "$work/quit" >"$work/out" 2>"$work/err"
+[ $? -eq 3 ] || fail "no display: status is not 3"
+[ "$(wc -l <"$work/err")" -eq 1 ] && grep -q "no display" "$work/err" ||
+  fail "no display: not one line saying so: $(cat "$work/err")"
+
+# Starts the editor in folder $1 and waits for its window and its first editor frame:
+# the eraser outline in the brush selector (x 0..57, y 368..463 at scale 1).
+start_editor() {
+  "$build/brickyard" --scale 2 -C "$1" >"$1.out" 2>"$1.err" &
+  editor=$!
+  window=$(timeout 30 xdotool search --sync --name '^Brickyard$' | head -n1)
+  [ -n "$window" ] || fail "no Brickyard window: $(cat "$1.err")"
+  local drawn=""
+  for _ in $(seq 150); do
+    kill -0 "$editor" 2>/dev/null || fail "the editor ended before its first frame: $(cat "$1.out" "$1.err")"
+    timeout 10 import -window "$window" -crop 116x192+0+736 +repage "$work/selector.png" 2>/dev/null &&
+      [ "$(convert "$work/selector.png" -format %k info:)" -gt 1 ] && drawn=yes && break
+    sleep 0.2
+  done
+  [ -n "$drawn" ] || fail "no brush selector in the window after 30 s"
+  xdotool windowfocus --sync "$window"
+}
+
+# Waits up to 30 s for the editor to end; fails unless it said goodbye and exited with 0.
+expect_goodbye() {
+  local status
+  for _ in $(seq 300); do kill -0 "$editor" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$editor" 2>/dev/null && fail "$2: the editor did not end"
+  wait "$editor"
+  status=$?
+  editor=""
+  [ "$status" -eq 0 ] || fail "$2: status $status: $(cat "$1.err")"
+  [ "$(od -An -c "$1.out" | tr -d ' \n')" = 'Cya...\n' ] ||
+    fail "$2: standard output is not \"Cya...\\n\": $(od -c "$1.out")"
+}
+
+# 1. Arrows, "+" (main and keypad), space, Shift+F1, a name, Return; then the picture; Esc.
+start_editor "$work/desktop"
+xdotool key --delay 40 Right Right Right Down Down plus space Left Up KP_Add space shift+F1
+xdotool type --delay 40 "lev1.lvl"
+xdotool key Return
+for _ in $(seq 200); do [ -f "$work/desktop/lev1.lvl" ] && break; sleep 0.1; done
+[ -f "$work/desktop/lev1.lvl" ] || fail "the level was not saved"
+sleep 0.5
+timeout 10 import -window "$window" "$work/window.png" || fail "no screenshot of the window"
+xdotool key Escape
+expect_goodbye "$work/desktop" "Esc"
+
+"$build/brickyard-headless" -C "$work/headless" --keys \
+  'right right right down down plus space left up plus space shift+f1 "lev1.lvl" enter
+   wait 5 shot headless.png' >"$work/headless.out" 2>&1 || fail "headless run: $(cat "$work/headless.out")"
+cmp "$work/desktop/lev1.lvl" "$work/headless/lev1.lvl" || fail "saved levels differ"
+[ "$(stat -c %s "$work/desktop/lev1.lvl")" -eq 640 ] || fail "the level is not 640 bytes"
+[ "$(tr -d '\0' <"$work/desktop/lev1.lvl" | wc -c)" -gt 0 ] || fail "no brick in the saved level"
+
+# The grid window, 640 x 320 at scale 1, pixel for pixel against the headless picture doubled.
+convert "$work/window.png" -crop 1280x640+0+0 +repage "$work/window-grid.png"
+convert "$work/headless/headless.png" -sample 200% -crop 1280x640+0+0 +repage "$work/headless-grid.png"
+differing=$(compare -metric AE "$work/window-grid.png" "$work/headless-grid.png" null: 2>&1)
+[ "$differing" = "0" ] || fail "the window's grid differs from the headless picture in $differing pixels"
+
+# 2. SIGTERM with the save prompt open: two Esc close the prompt and the program; nothing saved.
+start_editor "$work/quit"
+xdotool key --delay 40 shift+F1 a b
+sleep 0.5
+kill -TERM "$editor"
+expect_goodbye "$work/quit" "SIGTERM"
+[ -e "$work/quit/ab" ] && fail "SIGTERM saved the level"
+
+echo "desktop window: keys, saved level, picture and goodbye as the headless host"
