@@ -83,15 +83,19 @@ class Soak {
     if (roll < 900) return {0, static_cast<uint8_t>(random_() % 256)};  // any extended key
     // Now and then Esc: the program ends and the soak starts it again.
     if (roll == 900 && random_() % 8 == 0) return kEsc;
-    return {static_cast<uint8_t>(1 + random_() % 255), 0};
+    return {Stray(1 + random_() % 255), 0};
   }
+
+  // Any byte but "/": a name with a path in it would save outside the scratch folder
+  // ("/three" did, into the root folder).
+  static uint8_t Stray(uint32_t byte) { return byte == '/' ? '\\' : static_cast<uint8_t>(byte); }
 
   // Types the chosen name with slips now and then, then Enter; sometimes gives up.
   Key PromptKey() {
     const uint32_t roll = random_() % 100;
     if (roll < 2) return kEsc;
     if (roll < 6) return {0, static_cast<uint8_t>(random_() % 256)};
-    if (roll < 9) return {static_cast<uint8_t>(random_() % 256), 0};  // a stray byte
+    if (roll < 9) return {Stray(random_() % 256), 0};
     if (roll < 12 && typed_ > 0) {
       --typed_;
       return kBackspace;

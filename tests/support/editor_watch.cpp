@@ -235,7 +235,7 @@ std::string EditorWatch::CheckPending() {
       if (saved) {
         if (freshMessage && EditorClock.messageCode == kMessageSaveFailed)
           return "a save that worked says it failed: " + name_;
-        listing_.insert(name_);
+        if (name_.find('/') == std::string::npos) listing_.insert(name_);
         if (listing != listing_) return "a save left files behind: " + name_;
         return "";
       }
