@@ -72,8 +72,14 @@ void WriteBack(int k) {
   } else {
     // Every byte is stored, the unchanged ones with the value the backing already holds:
     // the same result as storing only the changed bytes, in a loop the compiler vectorises.
-    for (uint32_t i = 0; i < kEmsPageBytes; ++i) {
-      backing[i] = shown[i] != p.snapshot[i] ? shown[i] : backing[i];
+    // Blocks that did not change at all are skipped with one memcmp each, which is what
+    // keeps this fast where the loop is not vectorised (sanitizer builds).
+    constexpr uint32_t kBlock = 256;
+    for (uint32_t block = 0; block < kEmsPageBytes; block += kBlock) {
+      if (std::memcmp(shown + block, p.snapshot + block, kBlock) == 0) continue;
+      for (uint32_t i = block; i < block + kBlock; ++i) {
+        backing[i] = shown[i] != p.snapshot[i] ? shown[i] : backing[i];
+      }
     }
     std::memcpy(p.snapshot, shown, kEmsPageBytes);
   }
