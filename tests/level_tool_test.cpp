@@ -20,42 +20,12 @@ namespace {
 
 const std::string kSamples = std::string(BRICKYARD_SOURCE_DIR) + "/samples";
 
-struct ToolRun {
-  int status = -1;
-  std::string output, errors;
-};
+using ToolRun = HeadlessRun;
 
 // brickyard-level with these arguments, in folder `in`, standard input from `input`.
 ToolRun RunTool(const std::vector<std::string>& arguments, const std::string& in,
                 const std::string& input = "/dev/null") {
-  ToolRun run;
-  const std::string capture = ScratchFolder("tool") + "/";
-  std::vector<std::string> all = {BRICKYARD_LEVEL_TOOL};
-  all.insert(all.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  const std::string out = capture + "stdout", err = capture + "stderr";
-  posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  char here[4096];
-  const bool moved = getcwd(here, sizeof here) != nullptr && chdir(in.c_str()) == 0;
-  pid_t pid;
-  if (moved && posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  if (moved) {
-    EXPECT_EQ(chdir(here), 0);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  run.output = ReadFile(out);
-  run.errors = ReadFile(err);
-  return run;
+  return RunProgram(BRICKYARD_LEVEL_TOOL, arguments, in, input);
 }
 
 bool Exists(const std::string& path) {

@@ -36,6 +36,10 @@ struct HeadlessRun {
   std::string output;  // standard output
   std::string errors;  // standard error
 };
+// Runs a program with these arguments, in `folder` (the test's own when empty), its standard
+// input read from `input`.
+HeadlessRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                       const std::string& folder = "", const std::string& input = "/dev/null");
 // Runs brickyard-headless with these arguments.
 HeadlessRun RunHeadless(const std::vector<std::string>& arguments);
 
