@@ -17,21 +17,7 @@
 
 namespace {
 
-class BrickBitmap : public MachineTest {
- protected:
-  void SetUp() override {
-    MachineTest::SetUp();
-    folder_ = ScratchFolder("bitmaps");
-    ASSERT_EQ(chdir(folder_.c_str()), 0);
-  }
-  void TearDown() override {
-    ASSERT_EQ(chdir(BRICKYARD_BINARY_DIR), 0);
-    FreePixelStore();  // the cases of a table each start a program afresh
-    PixelStore = nullptr;
-    MachineTest::TearDown();
-  }
-  std::string folder_;
-};
+using BrickBitmap = FolderMachineTest;
 
 std::vector<uint32_t> Pixels(int count, uint32_t rgb) {
   return std::vector<uint32_t>(static_cast<size_t>(count), rgb);

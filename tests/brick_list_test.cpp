@@ -19,20 +19,8 @@ const std::string kMissing = "(missing)";
 
 // Brick files of one colour each; the colour of a loaded brick tells which file it came
 // from. Reds 16 apart on the 8-bit scale are 16 apart in the palette: no two share.
-class BrickList : public MachineTest {
+class BrickList : public FolderMachineTest {
  protected:
-  void SetUp() override {
-    MachineTest::SetUp();
-    folder_ = ScratchFolder("list");
-    ASSERT_EQ(chdir(folder_.c_str()), 0);
-  }
-  void TearDown() override {
-    ASSERT_EQ(chdir(BRICKYARD_BINARY_DIR), 0);
-    FreePixelStore();  // the cases of a table each start a program afresh
-    PixelStore = nullptr;
-    MachineTest::TearDown();
-  }
-
   void AddBrick(const std::string& name) {
     const uint32_t rgb =
         (uint32_t{32} + 16u * static_cast<uint32_t>(colours_.size())) << 16 | 0x08A0;
@@ -50,7 +38,6 @@ class BrickList : public MachineTest {
     return names;
   }
 
-  std::string folder_;
   std::map<uint32_t, std::string> colours_;
 };
 

@@ -38,6 +38,17 @@ void MachineTest::TearDown() {
   if (pc::GetCounters().farFrees < pc::GetCounters().farAllocs) FreePixelStore();
 }
 
+void FolderMachineTest::SetUp() {
+  MachineTest::SetUp();
+  folder_ = ScratchFolder("folder");
+  ASSERT_EQ(chdir(folder_.c_str()), 0);
+}
+
+void FolderMachineTest::TearDown() {
+  ASSERT_EQ(chdir(BRICKYARD_BINARY_DIR), 0);
+  MachineTest::TearDown();
+}
+
 uint8_t FrameByte(int x, int y) {
   const uint32_t offset = 640u * y + x;
   const uint8_t* page = pc::EmsLogicalPage(FrameHandle, static_cast<uint16_t>(offset >> 14));

@@ -18,6 +18,14 @@ class MachineTest : public ::testing::Test {
   void TearDown() override;
 };
 
+// MachineTest working in a new scratch folder of its own (folder_).
+class FolderMachineTest : public MachineTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  std::string folder_;
+};
+
 // The byte the frame holds at (x, y), read from expanded memory through the board.
 uint8_t FrameByte(int x, int y);
 // The byte video memory holds at (x, y).
