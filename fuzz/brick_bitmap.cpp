@@ -18,13 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   InScratchFolder here;
   const std::string file(reinterpret_cast<const char*>(data), size);
   if (!WriteBytes("x.bmp", file)) Fail("cannot write x.bmp", "set-up");
-  LoadFreshProgram();
-  AllocatePixelStore();
-  InitDefaultPalette();
+  StartLibraryLoad();
   LoadBrickBitmap("x.bmp");
-  Require(CheckBrickLibrary(true), "brick library");
-  Require(CheckPalette(true), "palette");
-  Require(CompareWithReference({"x.bmp"}), "reference loader");
-  FreePixelStore();
+  CheckLoadedLibrary({"x.bmp"});
   return 0;
 }

@@ -30,13 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (!WriteBytes("Bricks.lst", MakeBrickList(set.names)))
     Fail("cannot write Bricks.lst", "set-up");
-  LoadFreshProgram();
-  AllocatePixelStore();
-  InitDefaultPalette();
+  StartLibraryLoad();
   LoadBrickList("Bricks.lst");
-  Require(CheckBrickLibrary(true), "brick library");
-  Require(CheckPalette(true), "palette");
-  Require(CompareWithReference(set.names), "reference loader");
-  FreePixelStore();
+  CheckLoadedLibrary(set.names);
   return 0;
 }

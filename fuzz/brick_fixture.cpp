@@ -12,6 +12,9 @@
 #include "bricks/bricks.h"
 #include "palette/palette.h"
 #include "reference.h"
+#include "app/app.h"
+#include "fuzz_support.h"
+#include "invariants.h"
 
 void WriteFixtureBricks() {
   WriteBytes("a", MakeBrickBmp(16, 1, 3));
@@ -98,4 +101,17 @@ std::string CompareWithReference(const std::vector<std::string>& names) {
     }
   }
   return "";
+}
+
+void StartLibraryLoad() {
+  LoadFreshProgram();
+  AllocatePixelStore();
+  InitDefaultPalette();
+}
+
+void CheckLoadedLibrary(const std::vector<std::string>& names) {
+  Require(CheckBrickLibrary(true), "brick library");
+  Require(CheckPalette(true), "palette");
+  Require(CompareWithReference(names), "reference loader");
+  FreePixelStore();
 }

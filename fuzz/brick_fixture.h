@@ -16,3 +16,9 @@ void WriteFixtureBricks();
 // a name that does not open is a blank short brick, a file that ends early reads as
 // zeros, and no brick loads once one did not fit. "" when the two agree.
 std::string CompareWithReference(const std::vector<std::string>& names);
+
+// A freshly loaded program with its pixel store and default palette, ready for a load.
+void StartLibraryLoad();
+// After the load: the library and palette invariants and the reference comparison for
+// these names, each failing the run; then the pixel store goes back.
+void CheckLoadedLibrary(const std::vector<std::string>& names);

@@ -21,14 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   InScratchFolder here;
   const std::string list(reinterpret_cast<const char*>(data), size);
   if (!WriteBytes("Bricks.lst", list)) Fail("cannot write Bricks.lst", "set-up");
-  LoadFreshProgram();
-  AllocatePixelStore();
-  InitDefaultPalette();
+  StartLibraryLoad();
   LoadBrickList("Bricks.lst");
-  Require(CheckBrickLibrary(true), "brick library");
-  Require(CheckPalette(true), "palette");
   const std::vector<std::string> names = ScanListNames(list);
-  Require(CompareWithReference(names), "reference loader");
-  FreePixelStore();
+  CheckLoadedLibrary(names);
   return 0;
 }
