@@ -10,6 +10,7 @@
 #include <string>
 
 #include "atomic_file.h"
+#include "bmp.h"
 #include "brick_files.h"
 #include "level_tool.h"
 #include "machine.h"
@@ -165,26 +166,12 @@ TEST(BrickListScanTest, NotesWhatHidesOrCutsNames) {
   EXPECT_TRUE(ScanBrickList("a.bmp\r\n").notes.empty());
 }
 
-// A brick BMP as a paint program saves it, with fields to spoil.
+// A brick BMP as a paint program saves it, with fields to spoil; its pixels are black.
 std::string BrickBmp(int32_t width, int32_t height, uint16_t bits = 24, uint32_t compression = 0,
                      uint32_t pixelOffset = 54, const char* signature = "BM") {
   const int64_t rows = height < 0 ? -int64_t{height} : height;
-  const size_t pixels = static_cast<size_t>(rows) * 32 * 3;
-  std::string bytes(54 + pixels, '\0');
-  auto put32 = [&](size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(v >> (8 * i));
-  };
-  bytes[0] = signature[0];
-  bytes[1] = signature[1];
-  put32(2, static_cast<uint32_t>(bytes.size()));
-  put32(10, pixelOffset);
-  put32(14, 40);
-  put32(18, static_cast<uint32_t>(width));
-  put32(22, static_cast<uint32_t>(height));
-  bytes[26] = 1;
-  bytes[28] = static_cast<char>(bits);
-  put32(30, compression);
-  return bytes;
+  return BmpBytes(height, std::vector<uint32_t>(static_cast<size_t>(rows) * 32),
+                  {width, bits, compression, pixelOffset, signature});
 }
 
 TEST(BrickFileTest, HeaderFindingsAgainstWhatTheLoaderReads) {

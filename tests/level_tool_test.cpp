@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bmp.h"
 #include "machine.h"
 
 extern char** environ;
@@ -202,27 +203,10 @@ TEST(LevelShowPackTest, ShowReportsWhatBreaksTheTallBrickModel) {
       << fine.output;
 }
 
-// A 32-pixel-wide 24-bit BMP with the given header fields and pixel colours (0xRRGGBB).
+// A 24-bit BMP with the given header fields and pixel colours (0xRRGGBB).
 std::string Bmp(int32_t height, const std::vector<uint32_t>& pixels, int32_t width = 32,
                 uint16_t bits = 24, uint32_t compression = 0, uint32_t offset = 54) {
-  std::string bytes(54, '\0');
-  auto put32 = [&](size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(v >> (8 * i));
-  };
-  bytes[0] = 'B', bytes[1] = 'M';
-  put32(10, offset);
-  put32(14, 40);
-  put32(18, static_cast<uint32_t>(width));
-  put32(22, static_cast<uint32_t>(height));
-  bytes[26] = 1;
-  bytes[28] = static_cast<char>(bits);
-  put32(30, compression);
-  for (uint32_t p : pixels) {
-    bytes += static_cast<char>(p), bytes += static_cast<char>(p >> 8);
-    bytes += static_cast<char>(p >> 16);
-  }
-  put32(2, static_cast<uint32_t>(bytes.size()));
-  return bytes;
+  return BmpBytes(height, pixels, {width, bits, compression, offset});
 }
 
 std::vector<uint32_t> Solid(int count, uint32_t rgb) { return std::vector<uint32_t>(count, rgb); }

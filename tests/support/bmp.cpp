@@ -13,18 +13,18 @@ static void Put(std::string* out, uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out->push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
-std::string BmpBytes(int height, const std::vector<uint32_t>& pixels) {
-  std::string out = "BM";
+std::string BmpBytes(int height, const std::vector<uint32_t>& pixels, const BmpHeader& header) {
+  std::string out(header.signature, 2);
   const uint32_t pixelBytes = static_cast<uint32_t>(pixels.size() * 3);
   Put(&out, 54 + pixelBytes, 4);
   Put(&out, 0, 4);
-  Put(&out, 54, 4);
+  Put(&out, header.pixelOffset, 4);
   Put(&out, 40, 4);
-  Put(&out, 32, 4);
+  Put(&out, static_cast<uint32_t>(header.width), 4);
   Put(&out, static_cast<uint32_t>(height), 4);
   Put(&out, 1, 2);
-  Put(&out, 24, 2);
-  Put(&out, 0, 4);
+  Put(&out, header.bits, 2);
+  Put(&out, header.compression, 4);
   Put(&out, pixelBytes, 4);
   Put(&out, 2835, 4);
   Put(&out, 2835, 4);

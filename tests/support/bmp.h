@@ -5,9 +5,17 @@
 #include <string>
 #include <vector>
 
+// Header fields a test may spoil; the defaults make a plain brick file.
+struct BmpHeader {
+  int32_t width = 32;
+  uint16_t bits = 24;
+  uint32_t compression = 0;
+  uint32_t pixelOffset = 54;
+  const char* signature = "BM";
+};
 // A 54-byte header (low byte of the height at offset 22) and the pixels in file order,
 // each 0xRRGGBB, written blue, green, red.
-std::string BmpBytes(int height, const std::vector<uint32_t>& pixels);
+std::string BmpBytes(int height, const std::vector<uint32_t>& pixels, const BmpHeader& header = {});
 // A bitmap of one colour, 32 x height.
 std::string SolidBmp(int height, uint32_t rgb);
 
