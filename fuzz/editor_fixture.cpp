@@ -2,16 +2,37 @@
 #include "editor_fixture.h"
 
 #include <dirent.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <ucontext.h>
 
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <vector>
 
+#include "app/app.h"
 #include "bmp_maker.h"
+#include "editor/editor.h"
 #include "editor_watch.h"
 #include "fuzz_support.h"
 #include "key_stream.h"
+#include "platform/pc/machine.h"
+#include "program_state.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BRICKYARD_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define BRICKYARD_ASAN 1
+#endif
+#ifdef BRICKYARD_ASAN
+#include <sanitizer/asan_interface.h>
+#include <sanitizer/common_interface_defs.h>
+#endif
 
 namespace {
 
@@ -79,21 +100,175 @@ void RestoreEditorFixture() {
   WriteEditorFixture();
 }
 
-void RunKeyStream(const uint8_t* data, size_t size) {
-  KeyStream stream(data, size);
+// The editor runs on a stack of its own. At its first keyboard test, once it has powered
+// on, started up, loaded the library and drawn its first frame, the machine, the program's
+// variables and the used part of that stack are kept; each input puts them back and
+// resumes the editor inside that same keyboard test. So every input starts from the same
+// state as a fresh run would reach, and a saved input reproduces a finding on its own.
+namespace {
+
+constexpr size_t kStackBytes = size_t{1} << 20;
+constexpr size_t kGuardBytes = 4096;
+// Below the frame that keeps the state lie the frames of the switch itself.
+constexpr uintptr_t kBelowFrame = 16384;
+
+struct Session {
+  bool started = false;
+  uint8_t* stack = nullptr;  // kStackBytes, above a guard page
+  ucontext_t harness, editor, resume, left;
+  // The main stack's bounds, for the sanitizer's view of which stack runs.
+  const void* harnessBottom = nullptr;
+  size_t harnessSize = 0;
+  // Kept at the first keyboard test.
+  std::shared_ptr<const pc::MachineState> machine;
+  ProgramState program;
+  uintptr_t keptFrom = 0;
+  std::vector<uint8_t> keptStack;
+  std::vector<uint8_t> keptShadow;  // the sanitizer's marks for those bytes
+  EditorWatch startWatch;  // after its first check: armed, the fresh library seen
+  // The input being run.
+  KeyStream stream{nullptr, 0};
   EditorWatch watch;
   uint64_t tests = 0;
   std::string broken;
-  DriveEditor(".", false, [&] {
-    Keystroke key;
-    const bool more = stream.Next(&key);
-    broken = watch.Check(!more || ++tests % 64 == 0);
-    if (!broken.empty() || !more) return false;
-    if (!key.none) {
-      watch.Note(key.character, key.scanCode);
-      PushKey(key.character, key.scanCode);
-    }
-    return true;
-  });
-  Require(broken, "editor");
+  bool folderTouched = false;  // a save was asked for: the fixture needs restoring
+};
+Session S;
+
+void DropConsole(const char*, size_t) {}
+
+#ifdef BRICKYARD_ASAN
+// The sanitizer's shadow bytes of [from, to): one for each 2^scale bytes of the stack.
+// Read and written a byte at a time outside the sanitizer's view, since the shadow has
+// no shadow of its own.
+volatile uint8_t* Shadow(uintptr_t address) {
+  size_t scale = 0, offset = 0;
+  __asan_get_shadow_mapping(&scale, &offset);
+  return reinterpret_cast<volatile uint8_t*>((address >> scale) + offset);
+}
+
+__attribute__((no_sanitize("address"))) void CopyShadow(volatile uint8_t* to,
+                                                        const volatile uint8_t* from,
+                                                        size_t count) {
+  for (size_t i = 0; i < count; ++i) to[i] = from[i];
+}
+#endif
+
+// From the harness to the editor's stack and back; `to` runs until it switches back.
+void EnterEditor(const ucontext_t* to) {
+#ifdef BRICKYARD_ASAN
+  void* fake = nullptr;
+  __sanitizer_start_switch_fiber(&fake, S.stack, kStackBytes);
+  swapcontext(&S.harness, to);
+  __sanitizer_finish_switch_fiber(fake, nullptr, nullptr);
+#else
+  swapcontext(&S.harness, to);
+#endif
+}
+
+// From the editor's stack back to the harness. `kept` is resumed later (at the first
+// keyboard test); `left` is never resumed.
+void LeaveEditor(ucontext_t* from, bool resumed) {
+#ifdef BRICKYARD_ASAN
+  void* fake = nullptr;
+  __sanitizer_start_switch_fiber(resumed ? &fake : nullptr, S.harnessBottom, S.harnessSize);
+  swapcontext(from, &S.harness);
+  __sanitizer_finish_switch_fiber(fake, nullptr, nullptr);
+#else
+  (void)resumed;
+  swapcontext(from, &S.harness);
+#endif
+}
+
+__attribute__((noinline)) void KeepStartingPoint() {
+  S.broken = S.startWatch.Check(false);
+  if (!S.broken.empty()) Fail(S.broken, "editor start");
+  S.machine = pc::SaveMachine();
+  S.program = SaveProgramState();
+  S.keptFrom = (reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) - kBelowFrame) & ~uintptr_t{63};
+  LeaveEditor(&S.resume, true);
+  // Each input resumes here.
+}
+
+void OnKeyTest() {
+  if (!S.started) {
+    S.started = true;
+    KeepStartingPoint();
+  }
+  Keystroke key;
+  const bool more = S.stream.Next(&key);
+  S.broken = S.watch.Check(!more || ++S.tests % 64 == 0);
+  // Esc outside the prompt ends the editor: the input ends there, with nothing more to check.
+  const bool quits = more && !key.none && key.character == 27 && EditorClock.promptMode == 0;
+  if (!S.broken.empty() || !more || quits) LeaveEditor(&S.left, false);
+  if (key.none) return;
+  if (key.character == 13 && EditorClock.promptMode == 1) S.folderTouched = true;
+  S.watch.Note(key.character, key.scanCode);
+  PushKey(key.character, key.scanCode);
+}
+
+void OnHostEvent(pc::HostEvent event) {
+  if (event == pc::HostEvent::KeyTest && pc::KeystrokesWaiting() == 0) OnKeyTest();
+}
+
+void EditorMain() {
+#ifdef BRICKYARD_ASAN
+  __sanitizer_finish_switch_fiber(nullptr, &S.harnessBottom, &S.harnessSize);
+#endif
+  pc::PowerOn();
+  ResetProgramState();
+  pc::SetConsoleSink(DropConsole);
+  pc::SetHostHook(OnHostEvent);
+  StartUp();
+  RunState = 2;
+  RunEditor();
+  Fail("the editor returned without Esc", "editor");
+}
+
+void StartEditor() {
+  void* stack = mmap(nullptr, kStackBytes + kGuardBytes, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (stack == MAP_FAILED) Fail("cannot map the editor's stack", "set-up");
+  mprotect(stack, kGuardBytes, PROT_NONE);
+  S.stack = static_cast<uint8_t*>(stack) + kGuardBytes;
+  getcontext(&S.editor);
+  S.editor.uc_stack.ss_sp = S.stack;
+  S.editor.uc_stack.ss_size = kStackBytes;
+  S.editor.uc_link = nullptr;
+  makecontext(&S.editor, EditorMain, 0);
+  EnterEditor(&S.editor);
+  if (!S.started) Fail("the editor never tested the keyboard", "set-up");
+  const auto* from = reinterpret_cast<const uint8_t*>(S.keptFrom);
+  S.keptStack.assign(from, static_cast<const uint8_t*>(S.stack) + kStackBytes);
+#ifdef BRICKYARD_ASAN
+  const uintptr_t top = reinterpret_cast<uintptr_t>(S.stack + kStackBytes);
+  S.keptShadow.resize(static_cast<size_t>(Shadow(top) - Shadow(S.keptFrom)));
+  CopyShadow(S.keptShadow.data(), Shadow(S.keptFrom), S.keptShadow.size());
+  ASAN_UNPOISON_MEMORY_REGION(S.stack, kStackBytes);
+#endif
+}
+
+}  // namespace
+
+bool RunKeyStream(const uint8_t* data, size_t size) {
+  if (!S.started) StartEditor();
+  pc::RestoreMachine(*S.machine);
+  RestoreProgramState(S.program);
+  // The stack's bytes, and the sanitizer's marks for them: the guard zones of the frames
+  // kept, none for the frames the last input left below them.
+#ifdef BRICKYARD_ASAN
+  ASAN_UNPOISON_MEMORY_REGION(S.stack, kStackBytes);
+#endif
+  std::memcpy(reinterpret_cast<uint8_t*>(S.keptFrom), S.keptStack.data(), S.keptStack.size());
+#ifdef BRICKYARD_ASAN
+  CopyShadow(Shadow(S.keptFrom), S.keptShadow.data(), S.keptShadow.size());
+#endif
+  S.stream = KeyStream(data, size);
+  S.watch = S.startWatch;
+  S.tests = 0;
+  S.broken.clear();
+  S.folderTouched = false;
+  EnterEditor(&S.resume);
+  Require(S.broken, "editor");
+  return S.folderTouched;
 }

@@ -19,5 +19,8 @@ std::string FixtureLevel();
 std::string BrokenLevel();
 
 // Runs the editor in the current folder on the keystroke stream (see key_stream.h) and
-// fails at the first broken invariant.
-void RunKeyStream(const uint8_t* data, size_t size);
+// fails at the first broken invariant. The editor starts once, with the first stream, in
+// the fixture (power-on, start-up, library load, up to its first keyboard test); every
+// stream starts from there. True when the stream asked for a save, which may have changed
+// the folder: restore the fixture before the next stream.
+bool RunKeyStream(const uint8_t* data, size_t size);

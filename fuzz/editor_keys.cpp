@@ -3,6 +3,8 @@
 #include "editor_fixture.h"
 #include "fuzz_support.h"
 
+static bool FixtureTouched = false;  // the last input asked for a save
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   MakeScratchFolder("editor_keys");
   InScratchFolder here;
@@ -12,7 +14,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   InScratchFolder here;
-  RestoreEditorFixture();
-  RunKeyStream(data, size);
+  if (FixtureTouched) RestoreEditorFixture();
+  FixtureTouched = RunKeyStream(data, size);
   return 0;
 }

@@ -31,6 +31,8 @@ const std::string kScript = Script();
 
 }  // namespace
 
+static bool FixtureTouched = false;  // the last input asked for a save
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   MakeScratchFolder("level_file");
   InScratchFolder here;
@@ -40,9 +42,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   InScratchFolder here;
-  RestoreEditorFixture();
+  if (FixtureTouched) RestoreEditorFixture();
   if (!WriteBytes("f", std::string(reinterpret_cast<const char*>(data), size)))
     Fail("cannot write f", "set-up");
-  RunKeyStream(reinterpret_cast<const uint8_t*>(kScript.data()), kScript.size());
+  FixtureTouched = RunKeyStream(reinterpret_cast<const uint8_t*>(kScript.data()), kScript.size());
   return 0;
 }

@@ -1,4 +1,4 @@
-// Every program-wide variable of the system, back to zero. A subsystem that adds a
+// Every program-wide variable of the system, in one list. A subsystem that adds a
 // variable adds it here.
 #include "program_state.h"
 
@@ -12,41 +12,60 @@
 #include "intro/intro.h"
 #include "palette/palette.h"
 
+namespace {
+
+struct Variable {
+  void* address;
+  size_t size;
+};
+
 template <typename T>
-static void Zero(T& value) {
-  std::memset(static_cast<void*>(&value), 0, sizeof value);
+Variable Of(T& value) {
+  return {static_cast<void*>(&value), sizeof value};
 }
 
+const Variable kVariables[] = {
+    // Program frame.
+    Of(RunState), Of(PageFrameAddress), Of(SavedTextMode),
+    // Display memory.
+    Of(EmsState), Of(FrameHandle), Of(FrameWindow), Of(PageDirty), Of(DirtyTracking),
+    // Drawing.
+    Of(DigitsDrawn),
+    // Intro.
+    Of(RandomState),
+    // Palette.
+    Of(Palette), Of(PaletteFill),
+    // Brick library.
+    Of(BrickTable), Of(BrickCount), Of(PixelStore), Of(PixelFill), Of(PixelStoreFull),
+    Of(ListBuffer),
+    // Level editor.
+    Of(LevelGrid), Of(EditorState), Of(EditorClock), Of(PromptText), Of(PromptLength),
+    Of(PromptDirty)};
+
+}  // namespace
+
 void ResetProgramState() {
-  // Program frame.
-  Zero(RunState);
-  Zero(PageFrameAddress);
-  Zero(SavedTextMode);
-  // Display memory.
-  Zero(EmsState);
-  Zero(FrameHandle);
-  Zero(FrameWindow);
-  Zero(PageDirty);
-  Zero(DirtyTracking);
-  // Drawing.
-  Zero(DigitsDrawn);
-  // Intro. The generator's load-time state is 1, not 0.
+  for (const Variable& v : kVariables) std::memset(v.address, 0, v.size);
+  // The generator's load-time state is 1, not 0.
   RandomState = 1;
-  // Palette.
-  Zero(Palette);
-  Zero(PaletteFill);
-  // Brick library.
-  Zero(BrickTable);
-  Zero(BrickCount);
-  PixelStore = nullptr;
-  Zero(PixelFill);
-  Zero(PixelStoreFull);
-  Zero(ListBuffer);
-  // Level editor.
-  Zero(LevelGrid);
-  Zero(EditorState);
-  Zero(EditorClock);
-  Zero(PromptText);
-  Zero(PromptLength);
-  Zero(PromptDirty);
+}
+
+ProgramState SaveProgramState() {
+  ProgramState state;
+  for (const Variable& v : kVariables) {
+    const auto* bytes = static_cast<const uint8_t*>(v.address);
+    state.variables.insert(state.variables.end(), bytes, bytes + v.size);
+  }
+  if (PixelStore != nullptr) state.pixelStore.assign(PixelStore, PixelStore + kPixelStoreBytes);
+  return state;
+}
+
+void RestoreProgramState(const ProgramState& state) {
+  const uint8_t* bytes = state.variables.data();
+  for (const Variable& v : kVariables) {
+    std::memcpy(v.address, bytes, v.size);
+    bytes += v.size;
+  }
+  if (PixelStore != nullptr && !state.pixelStore.empty())
+    std::memcpy(PixelStore, state.pixelStore.data(), kPixelStoreBytes);
 }

@@ -7,6 +7,7 @@
 // changed through them, so neither undoes the other's stores. Until the next mapping
 // request a store through one such view is not seen through the other; a program that
 // reads a page through a view other than the one it wrote through would notice.
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -96,6 +97,29 @@ void ResetEmsBoard() {
     Physical[k].handle = kNoHandle;
     Physical[k].aliased = false;
   }
+}
+
+std::function<void()> KeepEmsBoard() {
+  auto physical =
+      std::make_shared<std::vector<PhysicalPage>>(&Physical[0], &Physical[0] + kPhysicalPages);
+  return [handles = Handles, freePages = FreePages, physical] {
+    // The same handles of the same sizes, as usual: only their bytes go back.
+    const bool sameHandles =
+        std::equal(Handles.begin(), Handles.end(), handles.begin(), handles.end(),
+                   [](const auto& a, const auto& b) {
+                     return a.first == b.first && a.second.pageCount == b.second.pageCount;
+                   });
+    if (sameHandles) {
+      for (auto& [id, handle] : Handles) {
+        const Handle& kept = handles.at(id);
+        std::memcpy(handle.pages.data(), kept.pages.data(), kept.pages.size());
+      }
+    } else {
+      Handles = handles;
+    }
+    FreePages = freePages;
+    std::copy(physical->begin(), physical->end(), &Physical[0]);
+  };
 }
 
 const uint8_t* EmsLogicalPage(uint16_t handle, uint16_t page) {

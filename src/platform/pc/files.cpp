@@ -22,6 +22,10 @@ void ResetFiles() { PendingFault = FileFault::None; }
 
 void InjectFileFault(FileFault fault) { PendingFault = fault; }
 
+std::function<void()> KeepFiles() {
+  return [fault = PendingFault] { PendingFault = fault; };
+}
+
 static bool TakeFault(FileFault fault) {
   if (PendingFault != fault) return false;
   PendingFault = FileFault::None;

@@ -29,6 +29,12 @@ void ResetKeyboard();
 void ResetFiles();
 void LoadRomFont();
 
+// Each part's share of SaveMachine: a function that puts the part back as it is now.
+std::function<void()> KeepEmsBoard();
+std::function<void()> KeepVideoCard();
+std::function<void()> KeepKeyboard();
+std::function<void()> KeepFiles();
+
 // The card writes the window back before anyone reads video memory.
 void FlushVideoWindow();
 

@@ -3,6 +3,9 @@
 // The BIOS keeps keystrokes as (character, scan code) pairs in a 16-word ring that
 // holds 15 of them. getch returns the character; for an extended key, whose
 // character is 0, the next getch returns the scan code.
+#include <algorithm>
+#include <array>
+
 #include "platform/pc/internal.h"
 #include "platform/pc_services.h"
 
@@ -20,6 +23,17 @@ int PendingScan = -1;  // getch's saved scan code after a 0
 void ResetKeyboard() {
   Head = Tail = 0;
   PendingScan = -1;
+}
+
+std::function<void()> KeepKeyboard() {
+  std::array<uint16_t, kRingWords> ring;
+  std::copy(Ring, Ring + kRingWords, ring.begin());
+  return [ring, head = Head, tail = Tail, pendingScan = PendingScan] {
+    std::copy(ring.begin(), ring.end(), Ring);
+    Head = head;
+    Tail = tail;
+    PendingScan = pendingScan;
+  };
 }
 
 bool PushKeystroke(uint8_t character, uint8_t scanCode) {

@@ -33,6 +33,26 @@ void PowerOn() {
   LoadRomFont();
 }
 
+std::shared_ptr<const MachineState> SaveMachine() {
+  auto state = std::make_shared<MachineState>();
+  std::shared_ptr<const std::vector<uint8_t>> memory =
+      std::make_shared<std::vector<uint8_t>>(Memory, Memory + kMemoryBytes);
+  const Counters counters = Count;
+  state->restore.push_back([memory, counters] {
+    std::memcpy(Memory, memory->data(), kMemoryBytes);
+    Count = counters;
+  });
+  state->restore.push_back(KeepEmsBoard());
+  state->restore.push_back(KeepVideoCard());
+  state->restore.push_back(KeepKeyboard());
+  state->restore.push_back(KeepFiles());
+  return state;
+}
+
+void RestoreMachine(const MachineState& state) {
+  for (const std::function<void()>& restore : state.restore) restore();
+}
+
 std::string CountersJson() {
   const Counters& c = Count;
   char text[1024];

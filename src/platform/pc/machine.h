@@ -4,7 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace pc {
 
@@ -39,6 +42,16 @@ void SetHostHook(HostHook hook);
 
 // Power-on: memory, expanded-memory board, card, DAC, keyboard and counters as new.
 void PowerOn();
+
+// The whole machine at one moment: memory, the expanded-memory board, the card and its
+// DAC, the keyboard buffer, the counters and a pending file fault. The host hook and the
+// console sink belong to the host and are not part of it. A test can run a program up to
+// some point once and come back to that point for each of its cases.
+struct MachineState {
+  std::vector<std::function<void()>> restore;  // one for each part, in power-on order
+};
+std::shared_ptr<const MachineState> SaveMachine();
+void RestoreMachine(const MachineState& state);
 
 // Console output of the program goes here (stdout when no sink is set).
 using ConsoleSink = void (*)(const char* text, size_t length);

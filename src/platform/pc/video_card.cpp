@@ -48,6 +48,33 @@ void ResetVideoCard() {
   WriteComponent = 0;
 }
 
+std::function<void()> KeepVideoCard() {
+  struct Card {
+    uint8_t memory[kVideoMemoryBytes];
+    uint16_t mode;
+    uint8_t bank;
+    uint8_t dac[256][3];
+    uint8_t mask, writeIndex, writeComponent;
+  };
+  auto card = std::make_shared<Card>();
+  std::memcpy(card->memory, VideoMemory, sizeof VideoMemory);
+  std::memcpy(card->dac, Dac, sizeof Dac);
+  card->mode = Mode;
+  card->bank = Bank;
+  card->mask = Mask;
+  card->writeIndex = WriteIndex;
+  card->writeComponent = WriteComponent;
+  return [card] {
+    std::memcpy(VideoMemory, card->memory, sizeof VideoMemory);
+    std::memcpy(Dac, card->dac, sizeof Dac);
+    Mode = card->mode;
+    Bank = card->bank;
+    Mask = card->mask;
+    WriteIndex = card->writeIndex;
+    WriteComponent = card->writeComponent;
+  };
+}
+
 void FlushVideoWindow() {
   if (!Graphics()) return;
   std::memcpy(&VideoMemory[size_t{Bank} * kBankBytes], Window(), kBankBytes);
