@@ -43,6 +43,19 @@ InScratchFolder::~InScratchFolder() {
   close(home_);
 }
 
+Redirected::Redirected(int fd, const char* path) : fd_(fd), saved_(dup(fd)) {
+  std::fflush(fd == 1 ? stdout : stderr);
+  const int file = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (saved_ < 0 || file < 0 || dup2(file, fd) < 0) Fail("cannot redirect output", "set-up");
+  close(file);
+}
+
+Redirected::~Redirected() {
+  std::fflush(fd_ == 1 ? stdout : stderr);
+  dup2(saved_, fd_);
+  close(saved_);
+}
+
 void LoadFreshProgram() {
   pc::PowerOn();
   pc::SetHostHook(nullptr);

@@ -22,6 +22,18 @@ class InScratchFolder {
   int home_;
 };
 
+// While one lives, the descriptor (1 or 2) writes into the file at path instead.
+class Redirected {
+ public:
+  Redirected(int fd, const char* path);
+  ~Redirected();
+  Redirected(const Redirected&) = delete;
+  Redirected& operator=(const Redirected&) = delete;
+
+ private:
+  int fd_, saved_;
+};
+
 // Every program-wide variable back to zero, the PC powered on, console output dropped.
 void LoadFreshProgram();
 

@@ -86,5 +86,6 @@ int main(int argc, char** argv) {
   BrickBitmapSeeds();
   BrickBitmapsSeeds();
   EditorSeeds(Seed);
+  InputSeeds(Seed);
   return Failures == 0 ? 0 : 1;
 }

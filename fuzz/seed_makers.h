@@ -6,3 +6,4 @@
 using SeedWriter = void (*)(const std::string& target, const std::string& name,
                             const std::string& bytes);
 void EditorSeeds(SeedWriter seed);
+void InputSeeds(SeedWriter seed);

@@ -7,7 +7,8 @@ source_dir=$2
 fresh=$(mktemp -d "$build_dir/fuzz-seeds.XXXXXX")
 trap 'rm -rf "$fresh"' EXIT
 "$build_dir/fuzz/brickyard-fuzz-seeds" "$fresh"
-if ! diff -r "$fresh" "$source_dir/tests/fuzz-seeds"; then
+# tests/fuzz-seeds/corpus holds what the campaigns found, which the seed maker does not write.
+if ! diff -r -x corpus "$fresh" "$source_dir/tests/fuzz-seeds"; then
   echo "tests/fuzz-seeds differs from brickyard-fuzz-seeds' output;" \
        "regenerate: build/asan/fuzz/brickyard-fuzz-seeds tests/fuzz-seeds" >&2
   exit 1

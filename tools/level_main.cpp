@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
   std::string error;
   if (!ParseToolOptions(arguments, &options, &error)) {
     std::fprintf(stderr, "brickyard-level: %s (brickyard-level --help shows the usage)\n",
-                 error.c_str());
+                 OneLine(error).c_str());
     return 2;
   }
   if (options.help) {
@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
     error = "cannot write standard output";
     status = 2;
   }
-  if (status == 2 && !error.empty()) std::fprintf(stderr, "brickyard-level: %s\n", error.c_str());
+  if (status == 2 && !error.empty())
+    std::fprintf(stderr, "brickyard-level: %s\n", OneLine(error).c_str());
   return status;
 }

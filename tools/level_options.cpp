@@ -45,7 +45,7 @@ const CommandShape kCommands[] = {
 };
 
 bool Refuse(std::string* error, const std::string& message) {
-  *error = message;
+  *error = OneLine(message);
   return false;
 }
 
@@ -56,6 +56,22 @@ bool Allowed(const CommandShape& shape, const std::string& arg) {
 }
 
 }  // namespace
+
+std::string OneLine(const std::string& text) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string shown;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 32 && byte != 127) {
+      shown += c;
+    } else {
+      shown += "\\x";
+      shown += kHex[byte >> 4];
+      shown += kHex[byte & 15];
+    }
+  }
+  return shown;
+}
 
 bool ParseToolOptions(const std::vector<std::string>& arguments, ToolOptions* options,
                       std::string* error) {

@@ -65,7 +65,8 @@ void OnHostEvent(pc::HostEvent event) {
 }
 
 int Usage(const std::string& message) {
-  std::fprintf(stderr, "brickyard-headless: %s\n%s", message.c_str(), kUsage);
+  std::fprintf(stderr, "brickyard-headless: %s (brickyard-headless --help shows the usage)\n",
+               OneLine(message).c_str());
   return 2;
 }
 

@@ -48,11 +48,27 @@ bool ParseNumber(const std::string& s, long low, long high, long* value) {
 
 }  // namespace
 
+std::string OneLine(const std::string& text) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string shown;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 32 && byte != 127) {
+      shown += c;
+    } else {
+      shown += "\\x";
+      shown += kHex[byte >> 4];
+      shown += kHex[byte & 15];
+    }
+  }
+  return shown;
+}
+
 bool ParseScript(const std::string& text, std::vector<ScriptItem>* items, std::string* error) {
   size_t i = 0;
   int line = 1;
   auto fail = [&](const std::string& message) {
-    *error = "script line " + std::to_string(line) + ": " + message;
+    *error = "script line " + std::to_string(line) + ": " + OneLine(message);
     return false;
   };
   // The next token, or "" at the end; quoted text comes back with its quotes.
