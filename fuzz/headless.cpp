@@ -5,7 +5,10 @@
 // taken; the trace, when asked for, the counters as the run left them.
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -22,6 +25,8 @@
 #undef main
 
 namespace {
+
+std::string Scratch;
 
 // Every file under the scratch folder with its bytes ("d/x" for the folder d).
 std::map<std::string, std::string> Files(const std::string& folder = ".") {
@@ -64,7 +69,11 @@ bool PlainName(const std::string& name) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  MakeScratchFolder("headless");
+  Scratch = MakeScratchFolder("headless");
+  std::atexit([] {
+    std::remove((Scratch + "-out").c_str());
+    std::remove((Scratch + "-err").c_str());
+  });
   InScratchFolder here;
   WriteEditorFixture();
   return 0;
@@ -125,13 +134,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   WaitLeft = 0;
   Status = 0;
   ResetProgramState();
+  const std::string outPath = Scratch + "-out", errPath = Scratch + "-err";
   int status;
   {
-    Redirected out(1, "../headless-out");
-    Redirected err(2, "../headless-err");
+    Redirected out(1, outPath.c_str());
+    Redirected err(2, errPath.c_str());
     status = HeadlessMain(static_cast<int>(arguments.size()), argv.data());
   }
-  const std::string out = ReadAll("../headless-out"), err = ReadAll("../headless-err");
+  // -C has moved the process into its folder.
+  if (chdir(Scratch.c_str()) != 0) Fail("cannot return to " + Scratch, "set-up");
+  const std::string out = ReadAll(outPath), err = ReadAll(errPath);
   const std::map<std::string, std::string> after = Files();
   const std::string said = " (said: " + err + ")";
 
