@@ -101,31 +101,41 @@ void RestoreEditorFixture() {
 }
 
 // The editor runs on a stack of its own. At its first keyboard test, once it has powered
-// on, started up, loaded the library and drawn its first frame, the machine, the program's
-// variables and the used part of that stack are kept; each input puts them back and
-// resumes the editor inside that same keyboard test. So every input starts from the same
-// state as a fresh run would reach, and a saved input reproduces a finding on its own.
+// on, started up and loaded the library, the machine, the program's variables, the watch
+// and the used part of that stack are kept; each input puts them back and resumes the
+// editor inside that same keyboard test. So every input starts from the state a fresh
+// run reaches there, and a saved input reproduces a finding on its own. A second point is
+// kept at the second keyboard test, after a first frame with no key (whose full redraw
+// costs more than a short input's other frames): an input that starts with no key starts
+// there, as its first frame would end the same way.
 namespace {
 
 constexpr size_t kStackBytes = size_t{1} << 20;
 constexpr size_t kGuardBytes = 4096;
 // Below the frame that keeps the state lie the frames of the switch itself.
 constexpr uintptr_t kBelowFrame = 16384;
+constexpr int kPoints = 2;
+
+struct Point {
+  ucontext_t resume;
+  std::shared_ptr<const pc::MachineState> machine;
+  ProgramState program;
+  uintptr_t from = 0;             // the stack kept: [from, top)
+  std::vector<uint8_t> stack;
+  std::vector<uint8_t> shadow;    // the sanitizer's marks for those bytes
+  EditorWatch watch;
+  uint64_t tests = 0;
+};
 
 struct Session {
-  bool started = false;
+  int kept = 0;  // points kept so far
+  bool starting = false;
   uint8_t* stack = nullptr;  // kStackBytes, above a guard page
-  ucontext_t harness, editor, resume, left;
+  ucontext_t harness, editor, left;
   // The main stack's bounds, for the sanitizer's view of which stack runs.
   const void* harnessBottom = nullptr;
   size_t harnessSize = 0;
-  // Kept at the first keyboard test.
-  std::shared_ptr<const pc::MachineState> machine;
-  ProgramState program;
-  uintptr_t keptFrom = 0;
-  std::vector<uint8_t> keptStack;
-  std::vector<uint8_t> keptShadow;  // the sanitizer's marks for those bytes
-  EditorWatch startWatch;  // after its first check: armed, the fresh library seen
+  Point points[kPoints];
   // The input being run.
   KeyStream stream{nullptr, 0};
   EditorWatch watch;
@@ -138,7 +148,7 @@ Session S;
 void DropConsole(const char*, size_t) {}
 
 #ifdef BRICKYARD_ASAN
-// The sanitizer's shadow bytes of [from, to): one for each 2^scale bytes of the stack.
+// The sanitizer's shadow byte of an address: one for each 2^scale bytes of the stack.
 // Read and written a byte at a time outside the sanitizer's view, since the shadow has
 // no shadow of its own.
 volatile uint8_t* Shadow(uintptr_t address) {
@@ -154,7 +164,7 @@ __attribute__((no_sanitize("address"))) void CopyShadow(volatile uint8_t* to,
 }
 #endif
 
-// From the harness to the editor's stack and back; `to` runs until it switches back.
+// From the harness to the editor's stack; `to` runs until it switches back.
 void EnterEditor(const ucontext_t* to) {
 #ifdef BRICKYARD_ASAN
   void* fake = nullptr;
@@ -166,8 +176,8 @@ void EnterEditor(const ucontext_t* to) {
 #endif
 }
 
-// From the editor's stack back to the harness. `kept` is resumed later (at the first
-// keyboard test); `left` is never resumed.
+// From the editor's stack back to the harness. A kept point is resumed later; `left`
+// never is.
 void LeaveEditor(ucontext_t* from, bool resumed) {
 #ifdef BRICKYARD_ASAN
   void* fake = nullptr;
@@ -180,20 +190,29 @@ void LeaveEditor(ucontext_t* from, bool resumed) {
 #endif
 }
 
-__attribute__((noinline)) void KeepStartingPoint() {
-  S.broken = S.startWatch.Check(false);
-  if (!S.broken.empty()) Fail(S.broken, "editor start");
-  S.machine = pc::SaveMachine();
-  S.program = SaveProgramState();
-  S.keptFrom = (reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) - kBelowFrame) & ~uintptr_t{63};
-  LeaveEditor(&S.resume, true);
-  // Each input resumes here.
+__attribute__((noinline)) void KeepPoint(Point& point) {
+  point.machine = pc::SaveMachine();
+  point.program = SaveProgramState();
+  point.watch = S.watch;
+  point.tests = S.tests;
+  point.from =
+      (reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) - kBelowFrame) & ~uintptr_t{63};
+  LeaveEditor(&point.resume, true);
+  // Each input that starts here resumes here.
 }
 
 void OnKeyTest() {
-  if (!S.started) {
-    S.started = true;
-    KeepStartingPoint();
+  if (S.kept < kPoints) {
+    if (S.kept == 0) {
+      S.broken = S.watch.Check(false);  // the watch's first look: the fresh library
+      if (!S.broken.empty()) Fail(S.broken, "editor start");
+    }
+    KeepPoint(S.points[S.kept++]);
+    if (S.starting) {  // on to the next point: a first frame with no key
+      S.broken = S.watch.Check(++S.tests % 64 == 0);
+      if (!S.broken.empty()) Fail(S.broken, "editor start");
+      return;
+    }
   }
   Keystroke key;
   const bool more = S.stream.Next(&key);
@@ -225,6 +244,21 @@ void EditorMain() {
   Fail("the editor returned without Esc", "editor");
 }
 
+// The stack's bytes are read with the marks lifted for a moment.
+void KeepStack(Point& point) {
+  const auto* from = reinterpret_cast<const uint8_t*>(point.from);
+#ifdef BRICKYARD_ASAN
+  const uintptr_t top = reinterpret_cast<uintptr_t>(S.stack + kStackBytes);
+  point.shadow.resize(static_cast<size_t>(Shadow(top) - Shadow(point.from)));
+  CopyShadow(point.shadow.data(), Shadow(point.from), point.shadow.size());
+  ASAN_UNPOISON_MEMORY_REGION(S.stack, kStackBytes);
+#endif
+  point.stack.assign(from, static_cast<const uint8_t*>(S.stack) + kStackBytes);
+#ifdef BRICKYARD_ASAN
+  CopyShadow(Shadow(point.from), point.shadow.data(), point.shadow.size());
+#endif
+}
+
 void StartEditor() {
   void* stack = mmap(nullptr, kStackBytes + kGuardBytes, PROT_READ | PROT_WRITE,
                      MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -236,39 +270,42 @@ void StartEditor() {
   S.editor.uc_stack.ss_size = kStackBytes;
   S.editor.uc_link = nullptr;
   makecontext(&S.editor, EditorMain, 0);
+  S.starting = true;
   EnterEditor(&S.editor);
-  if (!S.started) Fail("the editor never tested the keyboard", "set-up");
-  const auto* from = reinterpret_cast<const uint8_t*>(S.keptFrom);
-  S.keptStack.assign(from, static_cast<const uint8_t*>(S.stack) + kStackBytes);
-#ifdef BRICKYARD_ASAN
-  const uintptr_t top = reinterpret_cast<uintptr_t>(S.stack + kStackBytes);
-  S.keptShadow.resize(static_cast<size_t>(Shadow(top) - Shadow(S.keptFrom)));
-  CopyShadow(S.keptShadow.data(), Shadow(S.keptFrom), S.keptShadow.size());
-  ASAN_UNPOISON_MEMORY_REGION(S.stack, kStackBytes);
-#endif
+  if (S.kept != 1) Fail("the editor never tested the keyboard", "set-up");
+  KeepStack(S.points[0]);
+  EnterEditor(&S.points[0].resume);
+  if (S.kept != 2) Fail("the editor did not test the keyboard again", "set-up");
+  KeepStack(S.points[1]);
+  S.starting = false;
 }
 
 }  // namespace
 
 bool RunKeyStream(const uint8_t* data, size_t size) {
-  if (!S.started) StartEditor();
-  pc::RestoreMachine(*S.machine);
-  RestoreProgramState(S.program);
+  if (S.kept == 0) StartEditor();
+  // A stream that starts with no key starts after the first frame.
+  KeyStream stream(data, size);
+  Keystroke first;
+  const bool idleStart = stream.Next(&first) && first.none;
+  const Point& point = S.points[idleStart ? 1 : 0];
+  S.stream = idleStart ? stream : KeyStream(data, size);
+  pc::RestoreMachine(*point.machine);
+  RestoreProgramState(point.program);
   // The stack's bytes, and the sanitizer's marks for them: the guard zones of the frames
   // kept, none for the frames the last input left below them.
 #ifdef BRICKYARD_ASAN
   ASAN_UNPOISON_MEMORY_REGION(S.stack, kStackBytes);
 #endif
-  std::memcpy(reinterpret_cast<uint8_t*>(S.keptFrom), S.keptStack.data(), S.keptStack.size());
+  std::memcpy(reinterpret_cast<uint8_t*>(point.from), point.stack.data(), point.stack.size());
 #ifdef BRICKYARD_ASAN
-  CopyShadow(Shadow(S.keptFrom), S.keptShadow.data(), S.keptShadow.size());
+  CopyShadow(Shadow(point.from), point.shadow.data(), point.shadow.size());
 #endif
-  S.stream = KeyStream(data, size);
-  S.watch = S.startWatch;
-  S.tests = 0;
+  S.watch = point.watch;
+  S.tests = point.tests;
   S.broken.clear();
   S.folderTouched = false;
-  EnterEditor(&S.resume);
+  EnterEditor(&point.resume);
   Require(S.broken, "editor");
   return S.folderTouched;
 }

@@ -139,20 +139,27 @@ std::string CheckEditorState() {
   return "";
 }
 
+// The frame is gathered into one picture, whose rows below the grid window are looked at
+// a word at a time; only a row with a pixel set is looked at pixel by pixel.
 std::string CheckFrameLayout() {
+  static uint8_t frame[kFramePages * kPageBytes];
   for (uint16_t page = 0; page < kFramePages; ++page) {
     const uint8_t* bytes = pc::EmsLogicalPage(FrameHandle, page);
     if (bytes == nullptr) return Say("frame page %ld is missing", page);
-    const uint32_t count = page == kFramePages - 1 ? kLastPageBytes : kPageBytes;
-    for (uint32_t i = 0; i < count; ++i) {
-      if (bytes[i] == 0) continue;
-      const uint32_t offset = page * kPageBytes + i;
-      const int x = static_cast<int>(offset % 640), y = static_cast<int>(offset / 640);
-      if (Inside(x, y, 0, 0, 640, 336) || Inside(x, y, 0, 368, 58, 96) ||
-          Inside(x, y, 64, 440, 304, 8)) {
-        continue;
-      }
-      return Say("frame pixel (%ld, %ld) = %ld lies outside what the editor draws", x, y, bytes[i]);
+    std::memcpy(frame + page * kPageBytes, bytes, page == kFramePages - 1 ? kLastPageBytes : kPageBytes);
+  }
+  for (int y = 336; y < 480; ++y) {
+    const uint8_t* row = frame + y * 640;
+    uint64_t any = 0;
+    for (int x = 0; x < 640; x += 8) {
+      uint64_t word;
+      std::memcpy(&word, row + x, sizeof word);
+      any |= word;
+    }
+    if (any == 0) continue;
+    for (int x = 0; x < 640; ++x) {
+      if (row[x] == 0 || Inside(x, y, 0, 368, 58, 96) || Inside(x, y, 64, 440, 304, 8)) continue;
+      return Say("frame pixel (%ld, %ld) = %ld lies outside what the editor draws", x, y, row[x]);
     }
   }
   return "";

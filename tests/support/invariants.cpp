@@ -152,9 +152,12 @@ std::string CheckBeyondFrame() {
   for (uint32_t i = kLastPageBytes; i < kPageBytes; ++i) {
     if (last[i] != 0) return Say("frame page 18 byte %ld, behind the last pixel, written", i);
   }
-  for (uint32_t linear = kFrameBytes; linear < pc::kVideoMemoryBytes; ++linear) {
-    if (pc::VideoByte(linear) != 0)
-      return Say("video memory at %ld, behind the frame, written", linear);
+  static uint8_t behind[pc::kVideoMemoryBytes - kFrameBytes];
+  static const uint8_t zeros[sizeof behind] = {};
+  pc::ReadVideoMemory(kFrameBytes, behind, sizeof behind);
+  if (std::memcmp(behind, zeros, sizeof behind) == 0) return "";
+  for (uint32_t i = 0; i < sizeof behind; ++i) {
+    if (behind[i] != 0) return Say("video memory at %ld, behind the frame, written", kFrameBytes + i);
   }
   return "";
 }

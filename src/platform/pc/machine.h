@@ -66,6 +66,7 @@ uint8_t VideoMode();  // 3 text, 0x101 graphics (low byte 0x01 never confused: 0
 uint16_t VesaMode();  // 0 in a BIOS mode, else the VESA mode number
 uint8_t CurrentBank();
 uint8_t VideoByte(uint32_t linear);  // video memory as the card holds it
+void ReadVideoMemory(uint32_t linear, uint8_t* out, size_t count);  // VideoByte of each
 uint8_t DacMask();
 void DacEntry(int index, uint8_t* red, uint8_t* green, uint8_t* blue);  // 6-bit
 

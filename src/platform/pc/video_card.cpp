@@ -90,6 +90,20 @@ uint8_t VideoByte(uint32_t linear) {
   return VideoMemory[linear % kVideoMemoryBytes];
 }
 
+void ReadVideoMemory(uint32_t linear, uint8_t* out, size_t count) {
+  while (count > 0) {
+    linear %= kVideoMemoryBytes;
+    const uint32_t bank = linear / kBankBytes;
+    const size_t inBank = std::min<size_t>(count, kBankBytes - linear % kBankBytes);
+    const uint8_t* from = Graphics() && bank == Bank ? &Window()[linear % kBankBytes]
+                                                     : &VideoMemory[linear];
+    std::memcpy(out, from, inBank);
+    out += inBank;
+    linear += static_cast<uint32_t>(inBank);
+    count -= inBank;
+  }
+}
+
 uint8_t DacMask() { return Mask; }
 
 void DacEntry(int index, uint8_t* red, uint8_t* green, uint8_t* blue) {
