@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "machine.h"
 #include "platform/pc/machine.h"
@@ -83,6 +85,14 @@ TEST_F(VirtualPcTest, WindowAShowsTheSelectedBankOnly) {
   ASSERT_EQ(Int10_4F05_SetWindowPosition(0, 3), kVesaOk);
   EXPECT_EQ(window[5], 0);
   window[6] = 3;
+  // Read in one go, video memory is what VideoByte gives byte by byte: the window's bank
+  // as the window shows it.
+  std::vector<uint8_t> all(pc::kVideoMemoryBytes);
+  pc::ReadVideoMemory(0, all.data(), all.size());
+  uint32_t same = 0;
+  while (same < all.size() && all[same] == pc::VideoByte(same)) ++same;
+  EXPECT_EQ(same, all.size());
+  EXPECT_EQ(all[3 * 65536 + 6], 3);
   ASSERT_EQ(Int10_4F05_SetWindowPosition(0, 0), kVesaOk);
   EXPECT_EQ(window[5], 1);
   EXPECT_EQ(pc::VideoByte(5), 1);
@@ -183,3 +193,76 @@ TEST_F(VirtualPcTest, InjectedFaultsFailOnceThenClear) {
 }
 
 }  // namespace
+
+namespace {
+
+// Everything a program can see of the machine, as one string; the counters first, since
+// looking at expanded memory brings its pages up to date, which the board counts.
+std::string Observed(uint16_t handle) {
+  std::string seen = pc::CountersJson();
+  seen.append(reinterpret_cast<const char*>(FarPointer(0)), 1u << 20);
+  for (uint16_t page = 0; page < 4; ++page) {
+    const uint8_t* bytes = pc::EmsLogicalPage(handle, page);
+    seen += bytes == nullptr ? std::string("none")
+                             : std::string(reinterpret_cast<const char*>(bytes), 16384);
+  }
+  std::string video(pc::kVideoMemoryBytes, '\0');
+  pc::ReadVideoMemory(0, reinterpret_cast<uint8_t*>(video.data()), video.size());
+  seen += video;
+  for (int i = 0; i < 256; ++i) {
+    uint8_t rgb[3];
+    pc::DacEntry(i, &rgb[0], &rgb[1], &rgb[2]);
+    seen.append(reinterpret_cast<const char*>(rgb), 3);
+  }
+  seen += std::to_string(pc::DacMask()) + "/" + std::to_string(pc::VesaMode()) + "/" +
+          std::to_string(pc::CurrentBank()) + "/" + std::to_string(pc::KeystrokesWaiting()) +
+          "/" + std::to_string(pc::EmsOpenHandles());
+  return seen;
+}
+
+}  // namespace
+
+// A machine put back as it was kept: every part, though each was changed in between,
+// including a handle freed and another allocated, and a DAC write left half done.
+TEST_F(VirtualPcTest, RestoredMachineIsTheMachineKept) {
+  uint16_t handle = 0, other = 0;
+  ASSERT_EQ(Int10_4F02_SetVesaMode(0x101), kVesaOk);
+  ASSERT_EQ(Int67_43_AllocatePages(4, &handle), kEmsOk);
+  ASSERT_EQ(Int67_44_MapHandlePage(0, 2, handle), kEmsOk);
+  ASSERT_EQ(Int67_44_MapHandlePage(1, 2, handle), kEmsOk);  // one page shown twice
+  std::memset(Frame(0), 0x21, 100);
+  ASSERT_EQ(Int10_4F05_SetWindowPosition(0, 2), kVesaOk);
+  FarPointer(kVideoWindowA)[7] = 9;
+  OutPortByte(0x3C8, 40);
+  OutPortByte(0x3C9, 10);
+  ASSERT_TRUE(pc::PushKeystroke(0, 72));
+  const auto state = pc::SaveMachine();
+  const std::string kept = Observed(handle);
+
+  std::memset(Frame(1), 0x33, 16384);
+  FarPointer(0x10000000u)[5] = 1;
+  ASSERT_EQ(Int67_44_MapHandlePage(0, 3, handle), kEmsOk);
+  ASSERT_EQ(Int67_45_DeallocatePages(handle), kEmsOk);
+  ASSERT_EQ(Int67_43_AllocatePages(2, &other), kEmsOk);
+  ASSERT_EQ(Int10_4F05_SetWindowPosition(0, 5), kVesaOk);
+  OutPortByte(0x3C9, 20);
+  OutPortByte(0x3C6, 0x0F);
+  ASSERT_TRUE(pc::PushKeystroke(27, 1));
+  ASSERT_EQ(KeyboardRead(), 0);
+  ASSERT_TRUE(Observed(handle) != kept);
+
+  pc::RestoreMachine(*state);
+  const std::string restored = Observed(handle);
+  size_t differs = 0;
+  while (differs < kept.size() && differs < restored.size() && kept[differs] == restored[differs])
+    ++differs;
+  EXPECT_EQ(differs, kept.size()) << "the first difference, of " << restored.size() << " bytes";
+  // Writes after the restore go where they went before it: the second DAC component.
+  OutPortByte(0x3C9, 30);
+  uint8_t r, g, b;
+  pc::DacEntry(40, &r, &g, &b);
+  EXPECT_EQ(r, 10);
+  EXPECT_EQ(g, 30);
+  EXPECT_EQ(KeyboardRead(), 0);
+  EXPECT_EQ(KeyboardRead(), 72);
+}
