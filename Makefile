@@ -31,16 +31,17 @@ test:
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 	cd $(TEST_BUILD) && ctest -j $(JOBS) --output-on-failure
 
-# Each fuzz target for FUZZ_SECONDS (findings fail the run), then the long soak.
+# The long soak, then each fuzz target for FUZZ_SECONDS (findings fail the run), ending with
+# the fuzz targets' table.
 FUZZ_SECONDS ?= 60
 SOAK_KEYS ?= 1000000
 fuzz:
 	@scripts/install-deps all
-	scripts/run-fuzz $(FUZZ_SECONDS)
 	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DBRICKYARD_SANITIZE=ON -DBRICKYARD_WERROR=ON $(CMAKE_FLAGS)
 	cmake --build $(TEST_BUILD) -j $(JOBS) --target soak_test
 	BRICKYARD_SOAK_KEYS=$(SOAK_KEYS) $(TEST_BUILD)/tests/soak_test
+	scripts/run-fuzz $(FUZZ_SECONDS)
 
 # The editor in the browser: $(WEB_BUILD)/index.html with brickyard.js, .wasm and .data.
 web: $(WEB_BUILD)/.configured
