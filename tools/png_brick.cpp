@@ -76,6 +76,9 @@ bool Decode(png_structp png, png_infop info, Source* source, std::vector<uint8_t
                                            'i', 'C', 'C', 'P', 0, 's', 'R', 'G', 'B', 0};
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kColourChunks, 4);
   png_set_user_limits(png, 4096, 4096);
+  // A chunk whose CRC does not match refuses the file, an ancillary one too (libpng would
+  // drop it silently, and a dropped tRNS would change the picture).
+  png_set_crc_action(png, PNG_CRC_ERROR_QUIT, PNG_CRC_ERROR_QUIT);
   png_set_read_fn(png, source, ReadBytes);
   png_read_info(png, info);
 
