@@ -1,6 +1,7 @@
 // Scanning the brick list as the list reader does, and reading brick-file headers.
 #include "brick_files.h"
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -160,4 +161,19 @@ void FilePixelColour(const std::string& bytes, const BrickFileFacts& facts, int 
   rgb[0] = static_cast<uint8_t>((red >> 3) * 2);
   rgb[1] = static_cast<uint8_t>((green >> 3) * 2);
   rgb[2] = static_cast<uint8_t>((blue >> 3) * 2);
+}
+
+std::string PrintableName(const std::string& name) {
+  std::string shown;
+  for (char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte > 32 && byte < 127 && byte != '\\') {
+      shown += c;
+    } else {
+      char escape[5];
+      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+      shown += escape;
+    }
+  }
+  return shown;
 }

@@ -14,21 +14,6 @@ namespace {
 
 constexpr int kClaimableEntries = 239;  // 16..254
 
-std::string Printable(const std::string& name) {
-  std::string shown;
-  for (char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte > 32 && byte < 127 && byte != '\\') {
-      shown += c;
-    } else {
-      char escape[5];
-      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-      shown += escape;
-    }
-  }
-  return shown;
-}
-
 std::string Padded(std::string text, size_t width) {
   if (text.size() < width) text.append(width - text.size(), ' ');
   return text;
@@ -110,7 +95,7 @@ int RunCheck(const ToolOptions& options, std::string* error) {
     if (defect) wrong.push_back(code);
     char number[16];
     std::snprintf(number, sizeof number, "%4d  ", code);
-    text += number + Padded(Printable(listed.name), 34) + Padded(kind, 7) + size + "\n";
+    text += number + Padded(PrintableName(listed.name), 34) + Padded(kind, 7) + size + "\n";
     for (const Finding& f : findings) {
       text += std::string("        ") + (f.defect ? "defect: " : "warning: ") + f.text + "\n";
     }

@@ -9,22 +9,6 @@
 
 namespace {
 
-// Control bytes and bytes from 127 on shown as \xNN, so the line stays one line.
-std::string Shown(const std::string& name) {
-  std::string shown;
-  for (char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte > 32 && byte < 127 && byte != '\\') {
-      shown += c;
-    } else {
-      char escape[5];
-      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-      shown += escape;
-    }
-  }
-  return shown;
-}
-
 // Why the list reader would not read name back as one name; empty when it would.
 std::string NameFault(const std::string& name) {
   if (name.empty()) return "an empty name";
@@ -48,7 +32,7 @@ int RunList(const ToolOptions& options, std::string* error) {
   for (const std::string& name : options.inputs) {
     const std::string fault = NameFault(name);
     if (fault.empty()) continue;
-    std::fprintf(stderr, "brickyard-level: cannot list \"%s\": %s\n", Shown(name).c_str(),
+    std::fprintf(stderr, "brickyard-level: cannot list \"%s\": %s\n", PrintableName(name).c_str(),
                  fault.c_str());
     refused = true;
   }
@@ -83,7 +67,7 @@ int RunList(const ToolOptions& options, std::string* error) {
   for (const std::string& name : options.inputs) bytes += name + "\r\n";
   if (!WriteFileAtomically(outPath, bytes, error)) return 2;
   for (size_t i = 0; i < options.inputs.size(); ++i) {
-    std::printf("%zu %s\n", codesBefore + i + 1, Shown(options.inputs[i]).c_str());
+    std::printf("%zu %s\n", codesBefore + i + 1, PrintableName(options.inputs[i]).c_str());
   }
   return 0;
 }
