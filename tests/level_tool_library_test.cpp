@@ -113,7 +113,8 @@ TEST(BrickFromPngTest, TheEditorShowsEachPngTheRightWayUp) {
 
   // Brick k (code k + 1) at column 2 (k mod 10), row 3 (k / 10): tall ones stand whole.
   std::string level(640, '\0');
-  for (size_t k = 0; k < names.size(); ++k) level[(k / 10) * 3 * 32 + (k % 10) * 2] = static_cast<char>(k + 1);
+  for (size_t k = 0; k < names.size(); ++k)
+    level[(k / 10) * 3 * 32 + (k % 10) * 2] = static_cast<char>(k + 1);
   WriteFile(folder + "/level.lvl", level);
   // The cursor leaves (0, 0) and F5 redraws the cell it leaves behind.
   std::string keys = "shift+f2 \"level.lvl\" enter";
@@ -282,8 +283,11 @@ TEST_F(SheetTest, SampleLibraryEachBrickAtItsPlaceWithItsLabel) {
   ASSERT_EQ(sheet.width, 640);
   ASSERT_EQ(sheet.height, 3 * 48 + 24);
   // Normal and tall bricks, first and last, across rows of slots.
-  const std::pair<int, const char*> bricks[] = {
-      {1, "red.bmp"}, {10, "indigo.bmp"}, {16, "white.bmp"}, {19, "pillar.bmp"}, {22, "emerald.bmp"}};
+  const std::pair<int, const char*> bricks[] = {{1, "red.bmp"},
+                                                {10, "indigo.bmp"},
+                                                {16, "white.bmp"},
+                                                {19, "pillar.bmp"},
+                                                {22, "emerald.bmp"}};
   for (const auto& [code, name] : bricks) {
     const SlotPlace slot = SlotOf(code);
     ExpectShowsBitmap(sheet, slot.x + 16, slot.y + 14, ReadFile(kSamples + "/" + name), name);
@@ -321,8 +325,9 @@ TEST_F(SheetTest, MissingBricksAndBricksWithNoRoomAreMarked) {
     for (int x = 0; x < sheet.width; ++x) {
       const uint32_t rgb = doubled.At(2 * x, 2 * y);
       ASSERT_EQ(doubled.At(2 * x + 1, 2 * y + 1), rgb);
-      sheet.rgb.insert(sheet.rgb.end(), {static_cast<uint8_t>(rgb >> 16),
-                                         static_cast<uint8_t>(rgb >> 8), static_cast<uint8_t>(rgb)});
+      sheet.rgb.insert(sheet.rgb.end(),
+                       {static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
+                        static_cast<uint8_t>(rgb)});
     }
   }
 
@@ -382,7 +387,8 @@ TEST(LevelDiffTest, CellsStatusesAndThePicture) {
   EXPECT_EQ(equal.output + equal.errors, "");
   const HeadlessRun bad = RunTool({"diff", "demo.lvl", "short.lvl"}, folder);
   EXPECT_EQ(bad.status, 2);
-  EXPECT_EQ(bad.errors, "brickyard-level: short.lvl is 639 bytes long; a level file is exactly 640\n");
+  EXPECT_EQ(bad.errors,
+            "brickyard-level: short.lvl is 639 bytes long; a level file is exactly 640\n");
   EXPECT_EQ(bad.output, "");
   EXPECT_EQ(RunTool({"diff", "demo.lvl", "b.lvl", "-o", "b.lvl"}, folder).status, 2);
   EXPECT_EQ(ReadFile(folder + "/b.lvl"), b);

@@ -19,7 +19,8 @@ std::string BaseName(const std::string& path) {
 // Where the bitmap for png goes: -o, or -d DIR with the PNG's own name, or beside it.
 std::string OutputFor(const ToolOptions& options, const std::string& png) {
   if (!options.output.empty()) return options.output;
-  const std::string name = ReplaceExtension(options.directory.empty() ? png : BaseName(png), ".bmp");
+  const std::string name =
+      ReplaceExtension(options.directory.empty() ? png : BaseName(png), ".bmp");
   if (options.directory.empty()) return name;
   const std::string& dir = options.directory;
   return dir.back() == '/' ? dir + name : dir + "/" + name;

@@ -39,8 +39,8 @@ int RunDiff(const ToolOptions& options, std::string* error) {
     for (int x = 0; x < kLevelColumns; ++x) {
       if (a.At(x, y) == b.At(x, y)) continue;
       changed[static_cast<size_t>(y * kLevelColumns + x)] = true;
-      text += "(" + std::to_string(x) + "," + std::to_string(y) + ") " + Code(a.At(x, y)) +
-              " -> " + Code(b.At(x, y)) + "\n";
+      text += "(" + std::to_string(x) + "," + std::to_string(y) + ") " + Code(a.At(x, y)) + " -> " +
+              Code(b.At(x, y)) + "\n";
     }
   }
 

@@ -91,9 +91,8 @@ void DrawSlot(int k, const Slot& slot, int frameTop) {
 void DrawFooter(int top, size_t names, int frameTop) {
   const int y = top - frameTop;
   std::string first = "Bricks.lst: " + std::to_string(names) + " names, " +
-                      std::to_string(BrickCount) + " loaded, " +
-                      std::to_string(PaletteFill - 16) + " of " + std::to_string(kClaimable) +
-                      " free colours claimed";
+                      std::to_string(BrickCount) + " loaded, " + std::to_string(PaletteFill - 16) +
+                      " of " + std::to_string(kClaimable) + " free colours claimed";
   DrawText(0, y + 4, first, kWhite);
   DrawText(0, y + 14, "code hex", kWhite);
   DrawText(9 * 8, y + 14, "missing/no room", kLightRed);

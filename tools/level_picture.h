@@ -24,8 +24,8 @@ RgbPicture ScaledPicture(const RgbPicture& picture, int scale);
 bool WritePicture(const std::string& path, const RgbPicture& picture, std::string* error);
 
 // Colours of the editor's fixed palette (entries 0..15, never claimed by a brick).
-constexpr uint8_t kGridOutline = 8;   // grey (32, 32, 32)
-constexpr uint8_t kLightRed = 12;     // (63, 32, 32)
-constexpr uint8_t kLightMagenta = 13; // (63, 32, 63)
-constexpr uint8_t kLightYellow = 14;  // (63, 63, 32)
-constexpr uint8_t kWhite = 15;        // (63, 63, 63)
+constexpr uint8_t kGridOutline = 8;    // grey (32, 32, 32)
+constexpr uint8_t kLightRed = 12;      // (63, 32, 32)
+constexpr uint8_t kLightMagenta = 13;  // (63, 32, 63)
+constexpr uint8_t kLightYellow = 14;   // (63, 63, 32)
+constexpr uint8_t kWhite = 15;         // (63, 63, 63)

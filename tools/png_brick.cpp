@@ -126,8 +126,7 @@ bool PngToBrickBitmap(const std::vector<uint8_t>& png, std::vector<uint8_t>* bmp
   }
   Source source;
   source.png = &png;
-  png_structp reader =
-      png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, Fail, IgnoreWarning);
+  png_structp reader = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, Fail, IgnoreWarning);
   if (reader == nullptr) {
     *error = "out of memory";
     return false;
