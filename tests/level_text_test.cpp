@@ -226,6 +226,12 @@ TEST(BrickFileTest, HeaderFindingsAgainstWhatTheLoaderReads) {
     EXPECT_EQ(warned, c.topDown) << c.what;
     EXPECT_EQ(facts.pictureKnown, c.defects.empty()) << c.what;
   }
+  // A PNG given the name of a bitmap: one defect, which says what to do with it.
+  const BrickFileFacts png = InspectBrickFile(
+      ReadFile(std::string(BRICKYARD_SOURCE_DIR) + "/tests/fixtures/png/rgb-8.png"));
+  ASSERT_EQ(png.findings.size(), 1u);
+  EXPECT_EQ(png.findings[0].text,
+            "not a BMP but a PNG: brickyard-level brick makes the bitmap from it");
 }
 
 TEST(BrickFileTest, PixelColoursAreTheLoadersKeys) {

@@ -83,6 +83,13 @@ ListScan ScanBrickList(const std::string& bytes) {
 BrickFileFacts InspectBrickFile(const std::string& bytes) {
   BrickFileFacts facts;
   facts.size = bytes.size();
+  if (bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0) {
+    // Its header fields say nothing the loader could use; one finding says what to do.
+    facts.tall = bytes.size() <= 22 || static_cast<uint8_t>(bytes[22]) != 16;
+    facts.needed = NeededBytes(facts.tall);
+    Add(&facts, true, "not a BMP but a PNG: brickyard-level brick makes the bitmap from it");
+    return facts;
+  }
   if (bytes.size() <= 22) {
     facts.tall = true;  // there is no height byte; reported as a defect below in any case
     facts.needed = NeededBytes(true);
