@@ -152,7 +152,9 @@ TEST(BrickFromPngTest, OutputsAndRefusals) {
             "red.bmp: the bitmap would replace the picture; give -o OUT.bmp or -d DIR\n");
   const HeadlessRun missing = RunTool({"brick", "gone.png", "-o", "gone.bmp"}, folder);
   EXPECT_EQ(missing.status, 2);
-  EXPECT_EQ(missing.errors, "gone.png: cannot open gone.png: No such file or directory\n");
+  EXPECT_EQ(missing.errors, "gone.png: No such file or directory\n");
+  const HeadlessRun folderIn = RunTool({"brick", "out", "-o", "x.bmp"}, folder);
+  EXPECT_EQ(folderIn.errors, "out: not a regular file\n");
   const HeadlessRun folderOut = RunTool({"brick", "red.png", "-o", "out"}, folder);
   EXPECT_EQ(folderOut.status, 2);
   EXPECT_EQ(folderOut.errors, "red.png: cannot write out: not a regular file\n");

@@ -33,7 +33,13 @@ bool MakeBrick(const std::string& pngPath, const std::string& outPath, std::stri
     return false;
   }
   std::string bytes;
-  if (!ReadWholeFile(pngPath, &bytes, error)) return false;
+  if (!ReadWholeFile(pngPath, &bytes, error)) {
+    // The line starts with the file's name already: "x.png: No such file or directory".
+    for (const std::string& named : {"cannot open " + pngPath + ": ", pngPath + " is "}) {
+      if (error->rfind(named, 0) == 0) error->erase(0, named.size());
+    }
+    return false;
+  }
   const std::vector<uint8_t> png(bytes.begin(), bytes.end());
   std::vector<uint8_t> bmp;
   if (!PngToBrickBitmap(png, &bmp, error)) return false;
