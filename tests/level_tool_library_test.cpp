@@ -180,6 +180,7 @@ TEST(BrickListTest, AppendKeepsTheOldBytesAndCodes) {
   ASSERT_EQ(RunTool({"brick", "new.png", "tall.png"}, folder).status, 0);
   const HeadlessRun append = RunTool({"list", "new.bmp", "tall.bmp", "--append"}, folder);
   ASSERT_EQ(append.status, 0) << append.errors;
+  EXPECT_EQ(append.errors, "");
   EXPECT_EQ(append.output, "23 new.bmp\n24 tall.bmp\n");
   const std::string now = ReadFile(folder + "/Bricks.lst");
   ASSERT_EQ(now.substr(0, old.size()), old);
@@ -197,8 +198,18 @@ TEST(BrickListTest, AppendKeepsTheOldBytesAndCodes) {
   ASSERT_EQ(RunTool({"list", "blue.bmp", "-o", "open.lst", "--append"}, folder).status, 0);
   EXPECT_EQ(ReadFile(folder + "/open.lst"), "red.bmp\r\n; last words\r\nblue.bmp\r\n");
   // A fresh list: CR LF after every name, in the order given.
-  ASSERT_EQ(RunTool({"list", "b.bmp", "a.bmp", "b.bmp", "-o", "fresh.lst"}, folder).status, 0);
-  EXPECT_EQ(ReadFile(folder + "/fresh.lst"), "b.bmp\r\na.bmp\r\nb.bmp\r\n");
+  // A name with no file beside the list yet is noted, and listed all the same.
+  std::filesystem::create_directory(folder + "/sub");
+  const HeadlessRun fresh =
+      RunTool({"list", "red.bmp", "b.bmp", "red.bmp", "-o", "sub/fresh.lst"}, folder);
+  ASSERT_EQ(fresh.status, 0) << fresh.errors;
+  EXPECT_EQ(ReadFile(folder + "/sub/fresh.lst"), "red.bmp\r\nb.bmp\r\nred.bmp\r\n");
+  EXPECT_EQ(fresh.output, "1 red.bmp\n2 b.bmp\n3 red.bmp\n");
+  EXPECT_EQ(fresh.errors,
+            "brickyard-level: note: no file red.bmp beside sub/fresh.lst yet\n"
+            "brickyard-level: note: no file b.bmp beside sub/fresh.lst yet\n"
+            "brickyard-level: note: no file red.bmp beside sub/fresh.lst yet\n");
+  EXPECT_EQ(RunTool({"list", "red.bmp", "-o", "here.lst"}, folder).errors, "");
 }
 
 TEST(BrickListTest, NamesAndListsItCannotKeepAreRefused) {

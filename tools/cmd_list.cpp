@@ -1,5 +1,7 @@
 // list: a brick list written from names, or names added to the end of one, so that the
 // list reader finds exactly these names in this order.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <string>
 
@@ -66,8 +68,19 @@ int RunList(const ToolOptions& options, std::string* error) {
   }
   for (const std::string& name : options.inputs) bytes += name + "\r\n";
   if (!WriteFileAtomically(outPath, bytes, error)) return 2;
+  // The editor reads the names from its own folder, the list's; a name with no file there
+  // will show as a blank brick. Said, not refused: the bitmap may come later.
+  const size_t slash = outPath.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : outPath.substr(0, slash + 1);
   for (size_t i = 0; i < options.inputs.size(); ++i) {
-    std::printf("%zu %s\n", codesBefore + i + 1, PrintableName(options.inputs[i]).c_str());
+    const std::string& name = options.inputs[i];
+    std::printf("%zu %s\n", codesBefore + i + 1, PrintableName(name).c_str());
+    struct stat info;
+    const std::string path = name[0] == '/' ? name : folder + name;
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+      std::fprintf(stderr, "brickyard-level: note: no file %s beside %s yet\n",
+                   PrintableName(name).c_str(), outPath.c_str());
+    }
   }
   return 0;
 }
