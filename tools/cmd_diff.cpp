@@ -39,8 +39,9 @@ int RunDiff(const ToolOptions& options, std::string* error) {
     for (int x = 0; x < kLevelColumns; ++x) {
       if (a.At(x, y) == b.At(x, y)) continue;
       changed[static_cast<size_t>(y * kLevelColumns + x)] = true;
-      text += "(" + std::to_string(x) + "," + std::to_string(y) + ") " + Code(a.At(x, y)) + " -> " +
-              Code(b.At(x, y)) + "\n";
+      char cell[32];  // formatted whole: GCC 12 misreads "(" + std::string as an overlap
+      std::snprintf(cell, sizeof cell, "(%d,%d) ", x, y);
+      text += cell + Code(a.At(x, y)) + " -> " + Code(b.At(x, y)) + "\n";
     }
   }
 

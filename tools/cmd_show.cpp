@@ -15,7 +15,12 @@ std::string Hex(uint8_t code) {
   return text;
 }
 
-std::string Cell(int x, int y) { return "(" + std::to_string(x) + "," + std::to_string(y) + ")"; }
+// Formatted whole: GCC 12 misreads "(" + std::string as an overlapping copy.
+std::string Cell(int x, int y) {
+  char text[32];
+  std::snprintf(text, sizeof text, "(%d,%d)", x, y);
+  return text;
+}
 
 }  // namespace
 
