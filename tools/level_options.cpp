@@ -8,7 +8,18 @@ const char kToolUsage[] =
     "usage: brickyard-level render LEVEL [-C DIR] [-o OUT.png] [--scale N] [--grid]\n"
     "       brickyard-level show LEVEL [-C DIR]\n"
     "       brickyard-level pack TEXT [-o LEVEL]\n"
-    "       brickyard-level check [-C DIR]\n";
+    "       brickyard-level check [-C DIR]\n"
+    "       brickyard-level --help | --version\n"
+    "  render       draw LEVEL as the editor does, all 32 columns, into a PNG picture\n"
+    "  show         print LEVEL as text: its grid, with notes on codes the library lacks\n"
+    "  pack         write the 640-byte level of a TEXT that show printed or a designer wrote\n"
+    "  check        list the brick library as the editor loads it, with its defects\n"
+    "  -C DIR       the brick library's folder, its Bricks.lst and bitmaps (default .)\n"
+    "  -o OUT       where to write (default: the input with .png or .lvl)\n"
+    "  --scale N    draw each pixel as an N x N block, N from 1 to 8\n"
+    "  --grid       outline each empty cell\n"
+    "  --version    the program's name and version\n"
+    "  --help       this text\n";
 
 namespace {
 
@@ -37,6 +48,10 @@ bool ParseToolOptions(const std::vector<std::string>& arguments, ToolOptions* op
   if (arguments.empty()) return Refuse(error, "no command given");
   if (arguments[0] == "--help" || arguments[0] == "-h" || arguments[0] == "help") {
     options->help = true;
+    return true;
+  }
+  if (arguments[0] == "--version") {
+    options->version = true;
     return true;
   }
   const CommandShape* shape = nullptr;

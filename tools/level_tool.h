@@ -15,6 +15,7 @@ struct ToolOptions {
   int scale = 1;                    // --scale, 1..8
   bool grid = false;                // --grid
   bool help = false;
+  bool version = false;             // --version
 };
 
 extern const char kToolUsage[];
