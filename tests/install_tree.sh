@@ -33,9 +33,13 @@ for page in "$source"/docs/*.md; do
   cmp -s "$page" "$root/share/doc/brickyard/docs/$(basename "$page")" ||
     fail "docs/$(basename "$page") is not installed as it is"
 done
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 for program in "$root"/bin/*; do
-  [ "$("$program" --version)" = "$("$build/$(basename "$program")" --version)" ] ||
-    fail "$(basename "$program") --version differs from the build's"
+  name=$(basename "$program")
+  answer=$("$program" --version)
+  [[ "$answer" =~ ^$name\ ${version//./\\.}(\ \(git\ [^\)]+\))?$ ]] ||
+    fail "$name --version said: $answer"
+  [ "$answer" = "$("$build/$name" --version)" ] || fail "$name --version differs from the build's"
 done
 
 # The sample session with its save, on a copy of the installed samples and on the sources.
