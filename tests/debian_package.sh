@@ -8,7 +8,7 @@ build=$(cd "$1" && pwd)
 source=$(cd "$2" && pwd)
 skip() { echo "SKIPPED: $*"; exit 77; }
 fail() { echo "FAILED: $*"; exit 1; }
-for tool in dpkg-deb dpkg-shlibdeps cpack lintian; do
+for tool in dpkg-deb dpkg-shlibdeps file cpack lintian; do
   command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/install-deps all)"
 done
 
