@@ -126,7 +126,8 @@ int main(int argc, char** argv) {
   if (!directory.empty() && chdir(directory.c_str()) != 0) {
     return Usage("cannot change to folder " + directory);
   }
-  // The editor starts silently with no bricks; a designer deserves to know why, and how on.
+  // The editor starts with no bricks and says nothing: tell the designer why, and how to
+  // start from the samples.
   if (!HasBrickList()) {
     char here[4096];
     const char* folder = getcwd(here, sizeof here) != nullptr ? here : "this folder";
