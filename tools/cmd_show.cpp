@@ -15,10 +15,13 @@ std::string Hex(uint8_t code) {
   return text;
 }
 
-// Formatted whole: GCC 12 misreads "(" + std::string as an overlapping copy.
+// Appended piece by piece: GCC 12 at -O2 warns (-Wrestrict, wrongly) about "(" + a temporary.
 std::string Cell(int x, int y) {
-  char text[32];
-  std::snprintf(text, sizeof text, "(%d,%d)", x, y);
+  std::string text = "(";
+  text += std::to_string(x);
+  text += ",";
+  text += std::to_string(y);
+  text += ")";
   return text;
 }
 
