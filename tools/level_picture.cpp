@@ -1,13 +1,15 @@
 // Level pictures drawn by the editor's full redraw and read back from the screen.
 #include "level_picture.h"
 
+#include <png.h>
+
 #include <cstring>
 
+#include "atomic_file.h"
 #include "display/display.h"
 #include "draw/draw.h"
 #include "editor/editor.h"
 #include "platform/pc/machine.h"
-#include "png_file.h"
 
 namespace {
 
@@ -100,9 +102,24 @@ RgbPicture ScaledPicture(const RgbPicture& picture, int scale) {
 }
 
 bool WritePicture(const std::string& path, const RgbPicture& picture, std::string* error) {
-  if (!WritePngRgb(path, picture.width, picture.height, picture.rgb.data())) {
-    *error = "cannot write " + path;
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(picture.width);
+  image.height = static_cast<png_uint_32>(picture.height);
+  image.format = PNG_FORMAT_RGB;
+  // Encoded in memory first, then written like every other output of the tool.
+  png_alloc_size_t size = 0;
+  bool ok =
+      png_image_write_to_memory(&image, nullptr, &size, 0, picture.rgb.data(), 0, nullptr) != 0;
+  std::string bytes(ok ? size : 0, '\0');
+  ok = ok && png_image_write_to_memory(&image, bytes.data(), &size, 0, picture.rgb.data(), 0,
+                                       nullptr) != 0;
+  png_image_free(&image);
+  if (!ok) {
+    *error = "cannot encode the picture for " + path;
     return false;
   }
-  return true;
+  bytes.resize(size);
+  return WriteFileAtomically(path, bytes, error);
 }

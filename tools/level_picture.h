@@ -20,7 +20,8 @@ struct RgbPicture {
 RgbPicture LevelPicture(const LevelBytes& level, bool grid, const std::vector<bool>* outline);
 // Every pixel as scale x scale pixels.
 RgbPicture ScaledPicture(const RgbPicture& picture, int scale);
-// The picture as a PNG at path, written whole or not at all. False with a one-line reason.
+// The picture as a PNG at path, written whole or not at all (WriteFileAtomically). False
+// with a one-line reason.
 bool WritePicture(const std::string& path, const RgbPicture& picture, std::string* error);
 
 // Colours of the editor's fixed palette (entries 0..15, never claimed by a brick).
