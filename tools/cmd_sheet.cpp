@@ -32,24 +32,23 @@ enum class Shown { AsItsFile, Other, Missing, NoRoom };
 
 struct Slot {
   Shown shown = Shown::AsItsFile;
-  bool tall = false;
 };
 
 // How the editor shows the brick of the list's name at index i, loaded or not.
-Slot SlotFor(const std::string& name, uint16_t i) {
+Slot SlotFor(const std::string& name, size_t i) {
   Slot slot;
   if (i >= BrickCount) {
     slot.shown = Shown::NoRoom;
     return slot;
   }
-  slot.tall = (BrickTable[i] & 1) != 0;
+  const bool tall = (BrickTable[i] & 1) != 0;
   std::string bytes, reason;
   if (!ReadWholeFile(name, &bytes, &reason)) {
     slot.shown = Shown::Missing;
     return slot;
   }
   const BrickFileFacts facts = InspectBrickFile(bytes);
-  if (!facts.pictureKnown || facts.tall != slot.tall ||
+  if (!facts.pictureKnown || facts.tall != tall ||
       PixelsInOtherColours(bytes, facts, BrickTable[i]) != 0) {
     slot.shown = Shown::Other;
   }
@@ -115,7 +114,7 @@ int RunSheet(const ToolOptions& options, std::string* error) {
 
   std::vector<Slot> slots;
   for (size_t i = 0; i < scan.names.size(); ++i) {
-    slots.push_back(SlotFor(scan.names[i].name, static_cast<uint16_t>(i < 65535 ? i : 65535)));
+    slots.push_back(SlotFor(scan.names[i].name, i));
   }
   const int rows = static_cast<int>((slots.size() + kSlotsAcross - 1) / kSlotsAcross);
   const int footerTop = rows * kSlotHeight;
