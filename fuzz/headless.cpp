@@ -2,7 +2,8 @@
 // separated by NUL bytes; after two NULs in a row, the rest is the file "s", for --script)
 // on the editor fixture. Refused: status 2, one line on standard error, nothing written.
 // Run: the script's steps, each one keyboard test, then Esc; every screenshot it names
-// taken; the trace, when asked for, the counters as the run left them.
+// taken; the trace, when asked for, the counters as the run left them. --help and --version
+// print and write nothing.
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -154,8 +155,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   if (status != 0 && status != 1) Fail("status " + std::to_string(status) + said, "headless");
-  if (out.rfind("usage:", 0) == 0) {
-    if (status != 0 || !err.empty() || after != before) Fail("--help did more than print", "headless");
+  if (out.rfind("usage:", 0) == 0 || out.rfind("brickyard-headless ", 0) == 0) {
+    if (status != 0 || !err.empty() || after != before || Lines(out) != (out[0] == 'u' ? Lines(kUsage) : 1))
+      Fail("--help or --version did more than print: " + out, "headless");
     return 0;
   }
   if (!readable) Fail("ran a script its reader refuses" + said, "headless");

@@ -107,6 +107,7 @@ void InputSeeds(SeedWriter seed) {
        Args({"--script", "s", "--trace", "t.json"}) + std::string("\0\0", 2) +
            "shift+f2 \"l\" enter wait 2 shot r.png\n");
   seed("headless", "help", Args({"--keys", "up", "--help"}));
+  seed("headless", "version", Args({"-C", "d", "--version", "--keys"}));
   seed("headless", "refused", Args({"--keys", "up", "--script", "s", "--trace"}));
   seed("headless", "bad-script", Args({"--keys", "up \"open"}));
   seed("headless", "no-folder", Args({"-C", "nowhere", "--keys", "up"}));
