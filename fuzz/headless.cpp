@@ -176,7 +176,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (status == 0) {
     const std::string in = folder.empty() ? "" : folder + "/";
     for (const ScriptItem& step : steps) {
-      if (step.kind == ScriptItem::Kind::Shot && ReadAll(in + step.path).rfind("\x89PNG", 0) != 0)
+      // The trace is written last, over a screenshot of the same name.
+      const bool traced = folder.empty() && step.path == trace;
+      if (step.kind == ScriptItem::Kind::Shot && !traced &&
+          ReadAll(in + step.path).rfind("\x89PNG", 0) != 0)
         Fail("no screenshot at " + in + step.path, "headless");
     }
   }
