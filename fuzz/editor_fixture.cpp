@@ -120,9 +120,9 @@ struct Point {
   ucontext_t resume;
   std::shared_ptr<const pc::MachineState> machine;
   ProgramState program;
-  uintptr_t from = 0;             // the stack kept: [from, top)
+  uintptr_t from = 0;  // the stack kept: [from, top)
   std::vector<uint8_t> stack;
-  std::vector<uint8_t> shadow;    // the sanitizer's marks for those bytes
+  std::vector<uint8_t> shadow;  // the sanitizer's marks for those bytes
   EditorWatch watch;
   uint64_t tests = 0;
 };

@@ -45,7 +45,8 @@ std::map<std::string, std::string> Files(const std::string& folder = ".") {
       for (const auto& inner : Files(path)) files.insert(inner);
     } else {
       std::ifstream in(path, std::ios::binary);
-      files[path] = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      files[path] =
+          std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
   }
   closedir(dir);
@@ -156,7 +157,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (status != 0 && status != 1) Fail("status " + std::to_string(status) + said, "headless");
   if (out.rfind("usage:", 0) == 0 || out.rfind("brickyard-headless ", 0) == 0) {
-    if (status != 0 || !err.empty() || after != before || Lines(out) != (out[0] == 'u' ? Lines(kUsage) : 1))
+    if (status != 0 || !err.empty() || after != before ||
+        Lines(out) != (out[0] == 'u' ? Lines(kUsage) : 1))
       Fail("--help or --version did more than print: " + out, "headless");
     return 0;
   }
@@ -170,9 +172,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto tests = static_cast<long>(c.keyTests), reads = static_cast<long>(c.keyReads);
   // After the last step, one Esc ends the editor, or two when it closes the prompt first.
   if (tests < keyTests + 1 || tests > keyTests + 2 || reads != keyReads + (tests - keyTests))
-    Fail("the run made " + std::to_string(tests) + " keyboard tests and " +
-             std::to_string(reads) + " reads for " + std::to_string(keyTests) + " steps with " +
-             std::to_string(keyReads) + " reads", "headless");
+    Fail("the run made " + std::to_string(tests) + " keyboard tests and " + std::to_string(reads) +
+             " reads for " + std::to_string(keyTests) + " steps with " + std::to_string(keyReads) +
+             " reads",
+         "headless");
   if (status == 0) {
     const std::string in = folder.empty() ? "" : folder + "/";
     for (const ScriptItem& step : steps) {

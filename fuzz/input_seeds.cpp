@@ -58,7 +58,9 @@ std::string Png(int width, int height, int colourType, int depth, bool interlace
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   if (colourType == PNG_COLOR_TYPE_PALETTE) {
     png_color palette[256];
-    for (int i = 0; i < 256; ++i) palette[i] = {static_cast<png_byte>(i * 3), static_cast<png_byte>(255 - i), static_cast<png_byte>(i * 7)};
+    for (int i = 0; i < 256; ++i)
+      palette[i] = {static_cast<png_byte>(i * 3), static_cast<png_byte>(255 - i),
+                    static_cast<png_byte>(i * 7)};
     png_set_PLTE(png, info, palette, 1 << depth);
     if (trns) {
       png_byte alpha[3] = {0, 128, 255};
@@ -72,15 +74,17 @@ std::string Png(int width, int height, int colourType, int depth, bool interlace
   }
   png_set_gAMA(png, info, 0.5);
   png_write_info(png, info);
-  const int channels = colourType == PNG_COLOR_TYPE_RGB         ? 3
+  const int channels = colourType == PNG_COLOR_TYPE_RGB          ? 3
                        : colourType == PNG_COLOR_TYPE_RGB_ALPHA  ? 4
                        : colourType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
                                                                  : 1;
   const size_t rowBytes = (static_cast<size_t>(width) * channels * depth + 7) / 8;
-  std::vector<std::vector<png_byte>> rows(static_cast<size_t>(height), std::vector<png_byte>(rowBytes));
+  std::vector<std::vector<png_byte>> rows(static_cast<size_t>(height),
+                                          std::vector<png_byte>(rowBytes));
   std::vector<png_bytep> pointers;
   for (int y = 0; y < height; ++y) {
-    for (size_t i = 0; i < rowBytes; ++i) rows[static_cast<size_t>(y)][i] = static_cast<png_byte>(i * 13 + y * 29);
+    for (size_t i = 0; i < rowBytes; ++i)
+      rows[static_cast<size_t>(y)][i] = static_cast<png_byte>(i * 13 + y * 29);
     pointers.push_back(rows[static_cast<size_t>(y)].data());
   }
   png_write_image(png, pointers.data());
@@ -114,11 +118,13 @@ void InputSeeds(SeedWriter seed) {
   seed("level_text", "upper", LevelText(false, "\n"));
   seed("level_text", "lower-crlf", LevelText(true, "\r\n"));
   std::string shortText = LevelText(false, "\n");
-  seed("level_text", "19-lines", shortText.substr(0, shortText.rfind('\n', shortText.size() - 2) + 1));
+  seed("level_text", "19-lines",
+       shortText.substr(0, shortText.rfind('\n', shortText.size() - 2) + 1));
   seed("level_text", "33-cells", LevelText(false, " ..\n"));
   seed("level_text", "bad-cell", ".. 1g\n");
   seed("level_text", "no-end", LevelText(false, "\n") + "..");
-  seed("level_options", "render", Args({"render", "l", "-C", "d", "-o", "x.png", "--scale", "8", "--grid"}));
+  seed("level_options", "render",
+       Args({"render", "l", "-C", "d", "-o", "x.png", "--scale", "8", "--grid"}));
   seed("level_options", "pack", Args({"pack", "-", "-o", "x"}));
   seed("level_options", "brick", Args({"brick", "a.png", "b.png", "-d", "out"}));
   seed("level_options", "list", Args({"list", "a", "--", "-b", "--append"}));

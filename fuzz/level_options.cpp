@@ -57,11 +57,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string error;
   if (!ParseToolOptions(arguments, &options, &error)) {
     if (error.empty()) Fail("refused without a reason", "options");
-    if (error.find('\n') != std::string::npos) Fail("a reason of more than one line: " + error, "options");
+    if (error.find('\n') != std::string::npos)
+      Fail("a reason of more than one line: " + error, "options");
     return 0;
   }
   if (options.help || options.version) return 0;
-  if (options.scale < 1 || options.scale > 8) Fail("scale " + std::to_string(options.scale), "options");
+  if (options.scale < 1 || options.scale > 8)
+    Fail("scale " + std::to_string(options.scale), "options");
   if (options.folder.empty()) Fail("an empty folder", "options");
   for (const std::string& input : options.inputs) {
     bool given = false;

@@ -3,6 +3,8 @@
 // of the format, refuse with a place and one line, and give a level whose own text reads
 // back to it. Its first 640 bytes (padded with zeros) are also a level: `show` of it,
 // packed again, must give back the same bytes; a text `pack` refuses writes no file.
+#include "level_text.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,7 +19,6 @@
 #include "bricks/bricks.h"
 #include "editor_fixture.h"
 #include "fuzz_support.h"
-#include "level_text.h"
 #include "level_tool.h"
 #include "program_state.h"
 
@@ -110,8 +111,9 @@ void CheckText(const std::string& text) {
   uint8_t expected[640] = {};
   const bool parsed = ParseLevelText(text, &level, &where);
   if (parsed != ReferenceParse(text, expected))
-    Fail(parsed ? "a text the format refuses was read" : "a well-formed text was refused: " +
-                                                           where.message, "level text");
+    Fail(parsed ? "a text the format refuses was read"
+                : "a well-formed text was refused: " + where.message,
+         "level text");
   std::remove("packed");
   std::string error;
   const int status = Pack(text, "packed", &error);
@@ -144,7 +146,8 @@ void CheckShowPack(const uint8_t* data, size_t size) {
   std::string error;
   if (RunShowInto(show, "shown", &error) != 0) Fail("show failed: " + error, "show");
   std::remove("packed");
-  if (Pack(ReadFile("shown"), "packed", &error) != 0) Fail("pack of show's text failed: " + error, "pack");
+  if (Pack(ReadFile("shown"), "packed", &error) != 0)
+    Fail("pack of show's text failed: " + error, "pack");
   if (ReadFile("packed") != level) Fail("pack of show's text gives other bytes", "pack");
 }
 

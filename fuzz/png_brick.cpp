@@ -3,6 +3,8 @@
 // pixels, written by the command byte for byte, which the editor's loader loads as one
 // short or tall brick, as the reference loader does. A picture it refuses gets one line,
 // leaves the bitmap given untouched, and the command writes no file.
+#include "png_brick.h"
+
 #include <dirent.h>
 
 #include <set>
@@ -14,7 +16,6 @@
 #include "bricks/bricks.h"
 #include "fuzz_support.h"
 #include "level_tool.h"
-#include "png_brick.h"
 
 namespace {
 
@@ -51,7 +52,8 @@ void CheckBitmap(const std::vector<uint8_t>& bmp) {
                       Word(bmp, 10) == 54 && Word(bmp, 14) == 40 && Word(bmp, 18) == 32 &&
                       (bmp[26] | bmp[27] << 8) == 1 && (bmp[28] | bmp[29] << 8) == 24 &&
                       Word(bmp, 30) == 0 && Word(bmp, 34) == pixels;
-  if (!header || bmp.size() != 54 + pixels) Fail("a bitmap header the loader does not expect", "png");
+  if (!header || bmp.size() != 54 + pixels)
+    Fail("a bitmap header the loader does not expect", "png");
 }
 
 }  // namespace
@@ -76,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckBitmap(bmp);
   }
 
-  if (!WriteBytes("in.png", std::string(png.begin(), png.end()))) Fail("cannot write in.png", "set-up");
+  if (!WriteBytes("in.png", std::string(png.begin(), png.end())))
+    Fail("cannot write in.png", "set-up");
   const std::set<std::string> before = Listing();
   ToolOptions options;
   options.command = "brick";
@@ -88,7 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     status = RunBrick(options, &error);
   }
   if (!made) {
-    if (status != 2 || Listing() != before) Fail("brick wrote a file for a refused picture", "brick");
+    if (status != 2 || Listing() != before)
+      Fail("brick wrote a file for a refused picture", "brick");
     return 0;
   }
   if (status != 0 || ReadAll("out.bmp") != std::string(bmp.begin(), bmp.end()))

@@ -1,13 +1,14 @@
 // Fuzz target: the headless host's key scripts, read by ParseScript. A script is either
 // read as a plain reading of the language reads it (the same keys, waits and shots in the
 // same order) or refused with one line that names a line of the script.
+#include "script.h"
+
 #include <cctype>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "fuzz_support.h"
-#include "script.h"
 
 namespace {
 
@@ -17,9 +18,9 @@ using Kind = ScriptItem::Kind;
 const std::map<std::string, std::pair<int, int>>& Names() {
   static const std::map<std::string, std::pair<int, int>> names = [] {
     std::map<std::string, std::pair<int, int>> n = {
-        {"up", {0, 72}},       {"down", {0, 80}},  {"left", {0, 75}},  {"right", {0, 77}},
-        {"home", {0, 71}},     {"end", {0, 79}},   {"pgup", {0, 73}},  {"pgdn", {0, 81}},
-        {"ins", {0, 82}},      {"del", {0, 83}},   {"esc", {27, 1}},   {"enter", {13, 28}},
+        {"up", {0, 72}},        {"down", {0, 80}}, {"left", {0, 75}},   {"right", {0, 77}},
+        {"home", {0, 71}},      {"end", {0, 79}},  {"pgup", {0, 73}},   {"pgdn", {0, 81}},
+        {"ins", {0, 82}},       {"del", {0, 83}},  {"esc", {27, 1}},    {"enter", {13, 28}},
         {"backspace", {8, 14}}, {"tab", {9, 15}},  {"space", {32, 57}}, {"plus", {43, 13}},
         {"minus", {45, 12}}};
     const int f[] = {59, 60, 61, 62, 63, 64, 65, 66, 67, 68};
@@ -158,12 +159,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   if (items.size() != expected.size())
-    Fail(std::to_string(items.size()) + " steps read, " + std::to_string(expected.size()) +
-             " named", "script");
+    Fail(
+        std::to_string(items.size()) + " steps read, " + std::to_string(expected.size()) + " named",
+        "script");
   for (size_t i = 0; i < items.size(); ++i) {
     if (Describe(items[i]) != Describe(expected[i]))
       Fail("step " + std::to_string(i) + " read as " + Describe(items[i]) + ", named " +
-               Describe(expected[i]), "script");
+               Describe(expected[i]),
+           "script");
   }
   return 0;
 }

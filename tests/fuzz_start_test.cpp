@@ -26,8 +26,8 @@ std::string EndState() {
   state.append(reinterpret_cast<const char*>(&EditorClock), sizeof EditorClock);
   state.append(PromptText, sizeof PromptText);
   state.append(reinterpret_cast<const char*>(Palette), sizeof Palette);
-  state += std::to_string(PaletteFill) + "/" + std::to_string(PromptLength) + "/" +
-           pc::CountersJson();
+  state +=
+      std::to_string(PaletteFill) + "/" + std::to_string(PromptLength) + "/" + pc::CountersJson();
   for (uint16_t page = 0; page < kFramePages; ++page) {
     const uint8_t* bytes = pc::EmsLogicalPage(FrameHandle, page);
     state.append(reinterpret_cast<const char*>(bytes), kPageBytes);
@@ -93,10 +93,10 @@ TEST(FuzzStartingPoint, AnInputEndsAsTheSameKeysEndInAFreshProgram) {
       const std::string kept = KeptRun(streams[k]);
       size_t same = 0;
       while (same < kept.size() && same < fresh[k].size() && kept[same] == fresh[k][same]) ++same;
-      EXPECT_EQ(same, fresh[k].size()) << "stream " << k << ": the first difference, of "
-                                       << kept.size() << " bytes: "
-                                       << kept.substr(same > 40 ? same - 40 : 0, 80) << " | "
-                                       << fresh[k].substr(same > 40 ? same - 40 : 0, 80);
+      EXPECT_EQ(same, fresh[k].size())
+          << "stream " << k << ": the first difference, of " << kept.size()
+          << " bytes: " << kept.substr(same > 40 ? same - 40 : 0, 80) << " | "
+          << fresh[k].substr(same > 40 ? same - 40 : 0, 80);
     }
   }
 }

@@ -215,8 +215,8 @@ std::string Observed(uint16_t handle) {
     seen.append(reinterpret_cast<const char*>(rgb), 3);
   }
   seen += std::to_string(pc::DacMask()) + "/" + std::to_string(pc::VesaMode()) + "/" +
-          std::to_string(pc::CurrentBank()) + "/" + std::to_string(pc::KeystrokesWaiting()) +
-          "/" + std::to_string(pc::EmsOpenHandles());
+          std::to_string(pc::CurrentBank()) + "/" + std::to_string(pc::KeystrokesWaiting()) + "/" +
+          std::to_string(pc::EmsOpenHandles());
   return seen;
 }
 

@@ -146,7 +146,8 @@ std::string CheckFrameLayout() {
   for (uint16_t page = 0; page < kFramePages; ++page) {
     const uint8_t* bytes = pc::EmsLogicalPage(FrameHandle, page);
     if (bytes == nullptr) return Say("frame page %ld is missing", page);
-    std::memcpy(frame + page * kPageBytes, bytes, page == kFramePages - 1 ? kLastPageBytes : kPageBytes);
+    std::memcpy(frame + page * kPageBytes, bytes,
+                page == kFramePages - 1 ? kLastPageBytes : kPageBytes);
   }
   for (int y = 336; y < 480; ++y) {
     const uint8_t* row = frame + y * 640;

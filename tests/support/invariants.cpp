@@ -157,7 +157,8 @@ std::string CheckBeyondFrame() {
   pc::ReadVideoMemory(kFrameBytes, behind, sizeof behind);
   if (std::memcmp(behind, zeros, sizeof behind) == 0) return "";
   for (uint32_t i = 0; i < sizeof behind; ++i) {
-    if (behind[i] != 0) return Say("video memory at %ld, behind the frame, written", kFrameBytes + i);
+    if (behind[i] != 0)
+      return Say("video memory at %ld, behind the frame, written", kFrameBytes + i);
   }
   return "";
 }

@@ -95,8 +95,8 @@ void ReadVideoMemory(uint32_t linear, uint8_t* out, size_t count) {
     linear %= kVideoMemoryBytes;
     const uint32_t bank = linear / kBankBytes;
     const size_t inBank = std::min<size_t>(count, kBankBytes - linear % kBankBytes);
-    const uint8_t* from = Graphics() && bank == Bank ? &Window()[linear % kBankBytes]
-                                                     : &VideoMemory[linear];
+    const uint8_t* from =
+        Graphics() && bank == Bank ? &Window()[linear % kBankBytes] : &VideoMemory[linear];
     std::memcpy(out, from, inBank);
     out += inBank;
     linear += static_cast<uint32_t>(inBank);
