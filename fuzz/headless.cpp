@@ -53,9 +53,16 @@ std::map<std::string, std::string> Files(const std::string& folder = ".") {
   return files;
 }
 
+// A folder reads as nothing.
 std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::string bytes;
+  if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+    char chunk[4096];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.append(chunk, got);
+    std::fclose(file);
+  }
+  return bytes;
 }
 
 size_t Lines(const std::string& text) {
@@ -165,7 +172,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!readable) Fail("ran a script its reader refuses" + said, "headless");
   if (out != "Cya...\n") Fail("standard output: " + out, "headless");
   if ((status == 1) != !err.empty()) Fail("status " + std::to_string(status) + said, "headless");
-  if (!trace.empty() && ReadAll(trace) != pc::CountersJson() + "\n")
+  if (status == 0 && !trace.empty() && ReadAll(trace) != pc::CountersJson() + "\n")
     Fail("the trace is not the counters of the run", "headless");
   if (quits) return 0;  // Esc in the script may end the editor before its last step
   const pc::Counters& c = pc::GetCounters();

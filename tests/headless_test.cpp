@@ -74,6 +74,8 @@ TEST(HeadlessTest, BadCommandLinesGiveOneLineAndStatusTwo) {
       {"--keys"},
       {"--keys", "esc", "--script", "x"},
       {"--script", "/nonexistent/script"},
+      {"--script", "/"},                     // a folder
+      {"--keys", "up\n\"line\nfeeds\" bogus\nkey"},  // quoted with its line feeds
       {"--keys", "frobnicate"},
       {"-C", "/nonexistent/folder", "--keys", "esc"},
   };

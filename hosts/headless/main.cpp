@@ -112,7 +112,12 @@ int main(int argc, char** argv) {
   if (haveScript) {
     std::ifstream in(scriptFile, std::ios::binary);
     if (!in) return Usage("cannot read script " + scriptFile);
-    keys.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // A folder opens, and its first read throws.
+    try {
+      keys.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::ios_base::failure&) {
+      return Usage("cannot read script " + scriptFile);
+    }
     if (in.bad()) return Usage("cannot read script " + scriptFile);
   }
   std::string error;
