@@ -91,6 +91,18 @@ static void ForEachVisiblePixel(Put put) {
   }
 }
 
+void VisibleImageIndices(uint8_t* indices) {
+  const uint32_t pixels = kScreenWidth * kScreenHeight;
+  if (!Graphics()) {
+    std::memset(indices, 0, pixels);
+    return;
+  }
+  for (uint32_t start = 0; start < pixels; start += kBankBytes) {
+    const uint8_t* source = start / kBankBytes == Bank ? Window() : &VideoMemory[start];
+    std::memcpy(indices + start, source, std::min(kBankBytes, pixels - start));
+  }
+}
+
 void VisibleImageRgb(uint8_t* rgb) {
   ForEachVisiblePixel([rgb](uint32_t i, uint32_t c) {
     rgb[3 * i] = static_cast<uint8_t>(c >> 16);

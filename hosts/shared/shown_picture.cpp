@@ -1,0 +1,88 @@
+// The shown picture: the card's pixel values, and each value's colour, as last taken.
+#include "shown_picture.h"
+
+#include <cstring>
+#include <utility>
+
+#include "platform/pc/machine.h"
+
+namespace {
+
+constexpr size_t kWidth = pc::kScreenWidth;
+constexpr int kRows = pc::kScreenHeight;
+
+// The card's pixel values, row after row: those shown, and those being taken. Page-aligned
+// like the card's memory, as the copy from it is many times slower when the two lie a few
+// bytes apart modulo 4 KiB (see platform/pc/internal.h).
+alignas(4096) uint8_t Buffers[2][kWidth * kRows];
+uint8_t* Shown = Buffers[0];
+uint8_t* Taken = Buffers[1];
+uint32_t ShownColour[256];                   // each pixel value through the mask and DAC
+bool Known = false;                          // Shown and ShownColour hold a picture
+std::vector<RowSpan> Changed;
+
+// The colour the screen shows for each pixel value now.
+void CurrentColours(uint32_t* colour) {
+  if (pc::VesaMode() == 0) {  // a text mode: the graphics picture is not shown
+    for (int i = 0; i < 256; ++i) colour[i] = 0xFF000000u;
+    return;
+  }
+  uint32_t dac[256];
+  for (int i = 0; i < 256; ++i) {
+    uint8_t r, g, b;
+    pc::DacEntry(i, &r, &g, &b);
+    dac[i] = 0xFF000000u | (uint32_t{pc::Widen6To8(r)} << 16) |
+             (uint32_t{pc::Widen6To8(g)} << 8) | pc::Widen6To8(b);
+  }
+  const uint8_t mask = pc::DacMask();
+  for (int i = 0; i < 256; ++i) colour[i] = dac[i & mask];
+}
+
+bool UsesAny(const uint8_t* row, const bool* values) {
+  for (size_t x = 0; x < kWidth; ++x) {
+    if (values[row[x]]) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+const std::vector<RowSpan>& TakeShownPicture() {
+  pc::VisibleImageIndices(Taken);
+  uint32_t colour[256];
+  CurrentColours(colour);
+  // Values whose colour changed: a row that holds one differs though its bytes do not.
+  bool recoloured[256];
+  bool anyRecoloured = false;
+  for (int i = 0; i < 256; ++i) {
+    recoloured[i] = colour[i] != ShownColour[i];
+    anyRecoloured = anyRecoloured || recoloured[i];
+  }
+  Changed.clear();
+  for (int y = 0; y < kRows; ++y) {
+    const uint8_t* now = &Taken[static_cast<size_t>(y) * kWidth];
+    const bool differs = !Known || std::memcmp(now, &Shown[static_cast<size_t>(y) * kWidth],
+                                               kWidth) != 0 ||
+                         (anyRecoloured && UsesAny(now, recoloured));
+    if (!differs) continue;
+    if (!Changed.empty() && Changed.back().bottom == y) {
+      ++Changed.back().bottom;
+    } else {
+      Changed.push_back({y, y + 1});
+    }
+  }
+  std::swap(Shown, Taken);
+  std::memcpy(ShownColour, colour, sizeof ShownColour);
+  Known = true;
+  return Changed;
+}
+
+void ShownRowsArgb(RowSpan rows, uint32_t* argb, size_t pitch) {
+  for (int y = rows.top; y < rows.bottom; ++y) {
+    const uint8_t* values = &Shown[static_cast<size_t>(y) * kWidth];
+    uint32_t* out = argb + static_cast<size_t>(y - rows.top) * pitch;
+    for (size_t x = 0; x < kWidth; ++x) out[x] = ShownColour[values[x]];
+  }
+}
+
+void ForgetShownPicture() { Known = false; }
