@@ -7,6 +7,9 @@
 // A presentation starts when window A is set to bank 0 (PictureStart). The picture it
 // leaves in video memory is shown at the next keyboard test (the editor) or the next
 // presentation (the intro, which tests no keys), whichever comes first.
+#include <chrono>
+#include <thread>
+
 #include "desktop.h"
 
 namespace {
@@ -19,20 +22,13 @@ Uint64 NextRefresh = 0;    // when the next picture may go up
 bool PictureOwed = false;  // a presentation started and has not been shown yet
 bool PresentedSinceKeyTest = false;
 
-// Sleeps until the next refresh, handling the events that arrive meanwhile.
+// Sleeps until the next refresh, then handles the events that arrived meanwhile.
 void AwaitRefresh() {
-  const Uint64 ticksPerMs = SDL_GetPerformanceFrequency() / 1000;
   Uint64 now = SDL_GetPerformanceCounter();
   if (now > NextRefresh + Period) NextRefresh = now;  // fell behind: no burst to catch up
-  while (!QuitRequested && now + ticksPerMs <= NextRefresh) {
-    const auto waitMs = static_cast<int>((NextRefresh - now) / ticksPerMs);
-    SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, waitMs) != 0) {
-      HandleEvent(event);
-    } else if (SDL_GetPerformanceCounter() - now < ticksPerMs) {
-      SDL_Delay(static_cast<Uint32>(waitMs));  // returned early without an event
-    }
-    now = SDL_GetPerformanceCounter();
+  if (now < NextRefresh) {
+    const double seconds = static_cast<double>(NextRefresh - now) / static_cast<double>(SDL_GetPerformanceFrequency());
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
   }
   PumpEvents();
   NextRefresh += Period;
@@ -75,9 +71,7 @@ void OnHostEvent(pc::HostEvent event) {
     if (PictureOwed) ShowPicture();
     PictureOwed = false;
     // A loop that tests keys without presenting (a wait for a key) is paced here.
-    if (PresentedSinceKeyTest) {
-      PumpEvents();
-    } else {
+    if (!PresentedSinceKeyTest) {
       AwaitRefresh();
     }
     PresentedSinceKeyTest = false;

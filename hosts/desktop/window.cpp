@@ -1,10 +1,13 @@
-// The window: the visible image in an ARGB8888 streaming texture, scaled by a whole
+// The window: the visible image in an RGB888 streaming texture, scaled by a whole
 // number with nearest-neighbour sampling. SDL's renderers take no 8-bit palettised
 // texture, so the host turns the card's pixel values into colours itself, and only in
 // the rows that changed since the last picture (shown_picture.h).
 #include <SDL_opengl.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "desktop.h"
 #include "shown_picture.h"
@@ -114,11 +117,28 @@ void ShowPicture() {
     return;
   }
   // The rest of the window still shows the previous picture: scale only the new rows.
+  // The software renderer presents by handing its whole window surface to the display
+  // (SDL_UpdateWindowSurface); only the rows drawn anew are handed over here.
+  SDL_Rect viewport;
+  float scaleX, scaleY;
+  int width, height;
+  SDL_RenderGetViewport(Renderer, &viewport);
+  SDL_RenderGetScale(Renderer, &scaleX, &scaleY);
+  if (SDL_GetRendererOutputSize(Renderer, &width, &height) != 0) width = height = 0;
+  static std::vector<SDL_Rect> parts;
+  parts.clear();
   for (const RowSpan& span : changed) {
     const SDL_Rect rows{0, span.top, pc::kScreenWidth, span.bottom - span.top};
     SDL_RenderCopy(Renderer, Texture, &rows, &rows);
+    const int top = std::max(0, static_cast<int>(std::floor((viewport.y + span.top) * scaleY)));
+    const int bottom =
+        std::min(height, static_cast<int>(std::ceil((viewport.y + span.bottom) * scaleY)));
+    if (top < bottom) parts.push_back({0, top, width, bottom - top});
   }
-  SDL_RenderPresent(Renderer);
+  SDL_RenderFlush(Renderer);
+  if (SDL_UpdateWindowSurfaceRects(Window, parts.data(), static_cast<int>(parts.size())) != 0) {
+    SDL_RenderPresent(Renderer);  // the surface went with a resize: the whole of it, as usual
+  }
 }
 
 void RepaintWindow() {

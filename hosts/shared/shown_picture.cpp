@@ -1,8 +1,8 @@
 // The shown picture: the card's pixel values, and each value's colour, as last taken.
 #include "shown_picture.h"
 
+#include <algorithm>
 #include <cstring>
-#include <utility>
 
 #include "platform/pc/machine.h"
 
@@ -11,14 +11,11 @@ namespace {
 constexpr size_t kWidth = pc::kScreenWidth;
 constexpr int kRows = pc::kScreenHeight;
 
-// The card's pixel values, row after row: those shown, and those being taken. Page-aligned
-// like the card's memory, as the copy from it is many times slower when the two lie a few
-// bytes apart modulo 4 KiB (see platform/pc/internal.h).
-alignas(4096) uint8_t Buffers[2][kWidth * kRows];
-uint8_t* Shown = Buffers[0];
-uint8_t* Taken = Buffers[1];
-uint32_t ShownColour[256];                   // each pixel value through the mask and DAC
-bool Known = false;                          // Shown and ShownColour hold a picture
+// The pixel values shown, row after row. Page-aligned like the card's memory: a copy
+// between buffers a few bytes apart modulo 4 KiB can be many times slower.
+alignas(4096) uint8_t Shown[kWidth * kRows];
+uint32_t ShownColour[256];  // each pixel value through the mask and the DAC
+bool Known = false;         // Shown and ShownColour hold a picture
 std::vector<RowSpan> Changed;
 
 // The colour the screen shows for each pixel value now.
@@ -38,6 +35,26 @@ void CurrentColours(uint32_t* colour) {
   for (int i = 0; i < 256; ++i) colour[i] = dac[i & mask];
 }
 
+// Brings row y of Shown up to date with the card; true when it changed. A row may cross
+// from one bank into the next.
+bool TakeRow(int y) {
+  uint8_t* shown = &Shown[static_cast<size_t>(y) * kWidth];
+  size_t linear = static_cast<size_t>(y) * kWidth;
+  bool changed = false;
+  for (size_t done = 0; done < kWidth;) {
+    const size_t offset = linear % pc::kBankBytes;
+    const size_t length = std::min(kWidth - done, size_t{pc::kBankBytes} - offset);
+    const uint8_t* card = pc::VideoBank(static_cast<uint8_t>(linear / pc::kBankBytes)) + offset;
+    if (std::memcmp(shown + done, card, length) != 0) {
+      std::memcpy(shown + done, card, length);
+      changed = true;
+    }
+    done += length;
+    linear += length;
+  }
+  return changed;
+}
+
 bool UsesAny(const uint8_t* row, const bool* values) {
   for (size_t x = 0; x < kWidth; ++x) {
     if (values[row[x]]) return true;
@@ -48,22 +65,21 @@ bool UsesAny(const uint8_t* row, const bool* values) {
 }  // namespace
 
 const std::vector<RowSpan>& TakeShownPicture() {
-  pc::VisibleImageIndices(Taken);
   uint32_t colour[256];
   CurrentColours(colour);
-  // Values whose colour changed: a row that holds one differs though its bytes do not.
+  // Values whose colour changed (all of them the first time): a row that holds one
+  // differs though its bytes do not.
   bool recoloured[256];
   bool anyRecoloured = false;
   for (int i = 0; i < 256; ++i) {
-    recoloured[i] = colour[i] != ShownColour[i];
+    recoloured[i] = !Known || colour[i] != ShownColour[i];
     anyRecoloured = anyRecoloured || recoloured[i];
   }
   Changed.clear();
   for (int y = 0; y < kRows; ++y) {
-    const uint8_t* now = &Taken[static_cast<size_t>(y) * kWidth];
-    const bool differs = !Known || std::memcmp(now, &Shown[static_cast<size_t>(y) * kWidth],
-                                               kWidth) != 0 ||
-                         (anyRecoloured && UsesAny(now, recoloured));
+    // TakeRow first and always: Shown must follow the card.
+    const bool differs = TakeRow(y) || (anyRecoloured &&
+                                        UsesAny(&Shown[static_cast<size_t>(y) * kWidth], recoloured));
     if (!differs) continue;
     if (!Changed.empty() && Changed.back().bottom == y) {
       ++Changed.back().bottom;
@@ -71,7 +87,6 @@ const std::vector<RowSpan>& TakeShownPicture() {
       Changed.push_back({y, y + 1});
     }
   }
-  std::swap(Shown, Taken);
   std::memcpy(ShownColour, colour, sizeof ShownColour);
   Known = true;
   return Changed;

@@ -63,6 +63,12 @@ uint8_t VideoByte(uint32_t linear) {
   return VideoMemory[linear % kVideoMemoryBytes];
 }
 
+const uint8_t* VideoBank(uint8_t bank) {
+  const uint32_t banks = kVideoMemoryBytes / kBankBytes;
+  if (Graphics() && bank == Bank) return Window();
+  return &VideoMemory[size_t{bank % banks} * kBankBytes];
+}
+
 uint8_t DacMask() { return Mask; }
 
 void DacEntry(int index, uint8_t* red, uint8_t* green, uint8_t* blue) {
@@ -88,18 +94,6 @@ static void ForEachVisiblePixel(Put put) {
     const uint8_t* source = bank == Bank ? Window() : &VideoMemory[start];
     const uint32_t end = std::min(pixels, start + kBankBytes);
     for (uint32_t i = start; i < end; ++i) put(i, colour[source[i - start] & Mask]);
-  }
-}
-
-void VisibleImageIndices(uint8_t* indices) {
-  const uint32_t pixels = kScreenWidth * kScreenHeight;
-  if (!Graphics()) {
-    std::memset(indices, 0, pixels);
-    return;
-  }
-  for (uint32_t start = 0; start < pixels; start += kBankBytes) {
-    const uint8_t* source = start / kBankBytes == Bank ? Window() : &VideoMemory[start];
-    std::memcpy(indices + start, source, std::min(kBankBytes, pixels - start));
   }
 }
 
