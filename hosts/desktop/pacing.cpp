@@ -1,8 +1,10 @@
 // The pace of the virtual PC, kept at its host hook. The program's own loops run
 // unpaced; here each presentation waits for the next display refresh (at most 60 a
-// second), so the program's frame counts become a pace a person can watch. The
-// wait sleeps in SDL_WaitEventTimeout, handling events as they come: software
+// second), so the program's frame counts become a pace a person can watch. Software
 // renderers do not wait for the vertical retrace, so presenting alone would not pace.
+// The wait is one sleep and then one look at the events: waking for each event as it
+// comes (SDL_WaitEventTimeout) costs the X connection some twenty reads a refresh, at
+// rest, for keys that the program reads only at its next keyboard test anyway.
 //
 // A presentation starts when window A is set to bank 0 (PictureStart). The picture it
 // leaves in video memory is shown at the next keyboard test (the editor) or the next
@@ -27,7 +29,8 @@ void AwaitRefresh() {
   Uint64 now = SDL_GetPerformanceCounter();
   if (now > NextRefresh + Period) NextRefresh = now;  // fell behind: no burst to catch up
   if (now < NextRefresh) {
-    const double seconds = static_cast<double>(NextRefresh - now) / static_cast<double>(SDL_GetPerformanceFrequency());
+    const double seconds = static_cast<double>(NextRefresh - now) /
+                           static_cast<double>(SDL_GetPerformanceFrequency());
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
   }
   PumpEvents();
@@ -70,10 +73,9 @@ void OnHostEvent(pc::HostEvent event) {
   } else {
     if (PictureOwed) ShowPicture();
     PictureOwed = false;
-    // A loop that tests keys without presenting (a wait for a key) is paced here.
-    if (!PresentedSinceKeyTest) {
-      AwaitRefresh();
-    }
+    // A loop that tests keys without presenting (a wait for a key) is paced here; after
+    // a presentation, the events were handled when its refresh came.
+    if (!PresentedSinceKeyTest) AwaitRefresh();
     PresentedSinceKeyTest = false;
   }
   // Leaving takes the program's own way out: Esc, and again Esc if a prompt was open.
