@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "brickyard_version.h"
 #include "level_tool.h"
 
 int main(int argc, char** argv) {
@@ -18,15 +19,23 @@ int main(int argc, char** argv) {
     std::fputs(kToolUsage, stdout);
     return 0;
   }
+  if (options.version) {
+    std::puts("brickyard-level " BRICKYARD_VERSION_TEXT);
+    return 0;
+  }
   int status = 2;
   if (options.command == "render") status = RunRender(options, &error);
   if (options.command == "show") status = RunShow(options, &error);
   if (options.command == "pack") status = RunPack(options, &error);
   if (options.command == "check") status = RunCheck(options, &error);
+  if (options.command == "brick") status = RunBrick(options, &error);
+  if (options.command == "list") status = RunList(options, &error);
+  if (options.command == "sheet") status = RunSheet(options, &error);
+  if (options.command == "diff") status = RunDiff(options, &error);
   if (std::fflush(stdout) != 0 && status != 2) {
     error = "cannot write standard output";
     status = 2;
   }
-  if (status == 2) std::fprintf(stderr, "brickyard-level: %s\n", error.c_str());
+  if (status == 2 && !error.empty()) std::fprintf(stderr, "brickyard-level: %s\n", error.c_str());
   return status;
 }
