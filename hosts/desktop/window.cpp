@@ -137,7 +137,7 @@ void ShowPicture() {
   }
   SDL_RenderFlush(Renderer);
   if (SDL_UpdateWindowSurfaceRects(Window, parts.data(), static_cast<int>(parts.size())) != 0) {
-    SDL_RenderPresent(Renderer);  // the surface went with a resize: the whole of it, as usual
+    RepaintWindow();  // the surface went with a resize: the whole window from the texture
   }
 }
 
