@@ -100,3 +100,7 @@ std::vector<ProcessFigure> MeasureDesktop(const std::string& desktop, int xvfb);
 void PrintTable(const Results& results, const std::vector<ProcessFigure>& processes);
 // The floor sizes the table needs, known once the frame benchmarks have counted pages.
 std::vector<uint64_t> FloorsNeeded(const Results& results);
+// A measured benchmark's floor as the table gives it (0: none, or not measured), and the
+// time of this many 16 KiB page copies and 64 KiB bank copies as memcpy, by the floors.
+double FloorNs(const Results& results, const std::string& benchmark);
+double CopyingNs(const Results& results, double pageCopies, double bankCopies);
