@@ -79,8 +79,11 @@ Results RunRegistered(const std::string& filter);
 
 // Registers and runs the memory-copy floors for these byte counts; the result of n bytes
 // is under FloorName(n).
+// Runs, too, one 16 KiB copy of the board and one 64 KiB copy of the card as memcpy.
 void MeasureFloors(const std::vector<uint64_t>& bytes, Results* results);
 std::string FloorName(uint64_t bytes);
+constexpr const char* kPageCopyFloor = "floor/page_copy";
+constexpr const char* kBankCopyFloor = "floor/bank_copy";
 
 // Whole-process figures, measured by running the hosts; each entry is a table row.
 struct ProcessFigure {

@@ -247,11 +247,13 @@ double FloorNs(const Results& results, const std::string& benchmark) {
 }
 
 double CopyingNs(const Results& results, double pageCopies, double bankCopies) {
-  return pageCopies * CopyNs(results, kPageBytes) + bankCopies * CopyNs(results, kBankBytes);
+  auto page = results.find(kPageCopyFloor), bank = results.find(kBankCopyFloor);
+  if (page == results.end() || bank == results.end()) return 0;
+  return pageCopies * page->second.nanoseconds + bankCopies * bank->second.nanoseconds;
 }
 
 std::vector<uint64_t> FloorsNeeded(const Results& results) {
-  std::vector<uint64_t> bytes = {kPageBytes, kBankBytes};  // each copy of the board and card
+  std::vector<uint64_t> bytes;
   for (const Row& row : kRows) {
     auto it = results.find(row.benchmark);
     if (it == results.end() || !it->second.error.empty()) continue;
