@@ -94,7 +94,8 @@ struct ProcessFigure {
   bool met = false;
   std::string note;  // set when not measured, or a remark that goes into the row
 };
-std::vector<ProcessFigure> MeasureHeadless(const std::string& headless);
+// The session's frame rate is set against the floors of its frames, from `results`.
+std::vector<ProcessFigure> MeasureHeadless(const std::string& headless, const Results& results);
 // The desktop host under the X display that DISPLAY names (a private Xvfb); xvfb is the X
 // server's process, whose share goes into the note (0: not known).
 std::vector<ProcessFigure> MeasureDesktop(const std::string& desktop, int xvfb);

@@ -59,8 +59,9 @@ void LoadBricks(benchmark::State& state) {
 }
 BENCHMARK(LoadBricks)->Name("library/load")->Unit(benchmark::kMillisecond);
 
-// The load's floor: the same 128 files opened, read whole and closed through the same file
-// services, with no matching and no tables.
+// The load's floor: the same 128 files opened, read and closed through the same file
+// services and in the same steps as the loader reads them (the height byte at offset 22,
+// then the pixels from offset 54), with no matching and no tables.
 void ReadBricks(benchmark::State& state) {
   InLibrary folder;
   if (!folder.ok()) return state.SkipWithError("cannot enter the library folder");
@@ -69,14 +70,16 @@ void ReadBricks(benchmark::State& state) {
   for (int brick = 0; brick < kLibraryBricks; ++brick) {
     std::snprintf(names[brick], sizeof names[brick], "brick%03d.bmp", brick);
   }
-  static uint8_t bytes[54 + 32 * 16 * 3 + 1];
+  static uint8_t pixels[32 * 16 * 3];
   size_t read = 0;
   for (auto _ : state) {
     read = 0;
     for (const char* name : names) {
       FileStream* stream = StreamOpen(name, "rb");
       if (stream == nullptr) return state.SkipWithError(("cannot open " + std::string(name)).c_str());
-      read += StreamRead(bytes, 1, sizeof bytes, stream);
+      uint8_t height = 0;
+      if (StreamSeek(stream, 22) == 0) read += StreamRead(&height, 1, 1, stream);
+      if (StreamSeek(stream, 54) == 0) read += StreamRead(pixels, 1, sizeof pixels, stream);
       StreamClose(stream);
     }
     benchmark::ClobberMemory();

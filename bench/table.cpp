@@ -227,7 +227,7 @@ Line ProcessLine(const ProcessFigure& p) {
     line[kStanding] = "not run";
   } else {
     line[kTime] = Fixed(p.value, p.value >= 100 ? 0 : 1) + " " + p.unit;
-    line[kStanding] = p.met ? "met" : "MISSED";
+    line[kStanding] = p.target == "-" ? "-" : p.met ? "met" : "MISSED";
   }
   return line;
 }

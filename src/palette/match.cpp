@@ -56,21 +56,6 @@ static void StartMatchRound() {
   }
 }
 
-// Whether the palette is as MatchColour last left it: every byte compared, with no early
-// exit, in a loop the compiler vectorises.
-BRICKYARD_SCAN_CLONES static bool PaletteAsLeft() {
-  const uint8_t* now = &Palette[0][0];
-  const uint8_t* left = &MatchedPalette[0][0];
-  uint64_t differ = PaletteFill ^ MatchedFill;
-  for (size_t at = 0; at < sizeof Palette; at += 8) {
-    uint64_t a, b;
-    std::memcpy(&a, now + at, 8);
-    std::memcpy(&b, left + at, 8);
-    differ |= a ^ b;
-  }
-  return differ == 0;
-}
-
 // Entries PaletteFill..255 take part in the search too; while the library loads they
 // are still black, and entry 0 comes first, so none of them is ever the answer.
 uint8_t MatchColour(ColourKey key) {
@@ -78,7 +63,9 @@ uint8_t MatchColour(ColourKey key) {
   const int16_t green = static_cast<int16_t>(((key >> 6) & 31) * 2);
   const int16_t blue = static_cast<int16_t>(((key >> 1) & 31) * 2);
 
-  if (!PaletteAsLeft()) StartMatchRound();
+  if (PaletteFill != MatchedFill || std::memcmp(Palette, MatchedPalette, sizeof Palette) != 0) {
+    StartMatchRound();
+  }
   MatchRecord& record = MatchRecords[key >> 1];
   int32_t nearest;
   const int found = record.nearest & 0xFF;
