@@ -62,7 +62,9 @@ uint8_t* Backing(uint16_t handle, uint16_t page) {
   return &it->second.pages[size_t{page} * kEmsPageBytes];
 }
 
-void WriteBack(int k) {
+// A shared page's snapshot is taken again only when the page stays mapped as it is; a page
+// about to be remapped, or whose snapshot the caller sets itself, skips that copy.
+void WriteBack(int k, bool keepSnapshot) {
   PhysicalPage& p = Physical[k];
   uint8_t* backing = p.handle == kNoHandle ? nullptr : Backing(p.handle, p.page);
   if (backing == nullptr) return;
@@ -81,7 +83,7 @@ void WriteBack(int k) {
         backing[i] = shown[i] != p.snapshot[i] ? shown[i] : backing[i];
       }
     }
-    std::memcpy(p.snapshot, shown, kEmsPageBytes);
+    if (keepSnapshot) std::memcpy(p.snapshot, shown, kEmsPageBytes);
   }
   ++Count.emsPageCopies;
 }
@@ -100,7 +102,7 @@ void ResetEmsBoard() {
 
 const uint8_t* EmsLogicalPage(uint16_t handle, uint16_t page) {
   for (int k = 0; k < kPhysicalPages; ++k) {
-    if (Physical[k].handle == handle && Physical[k].page == page) WriteBack(k);
+    if (Physical[k].handle == handle && Physical[k].page == page) WriteBack(k, true);
   }
   return Backing(handle, page);
 }
@@ -150,13 +152,13 @@ uint8_t Int67_44_MapHandlePage(uint8_t physicalPage, uint16_t logicalPage, uint1
   }
   pc::PhysicalPage& target = pc::Physical[physicalPage];
   if (target.handle == handle && target.page == logicalPage) return kEmsOk;
-  pc::WriteBack(physicalPage);
+  pc::WriteBack(physicalPage, false);
 
   bool shared = false;
   for (int k = 0; k < pc::kPhysicalPages; ++k) {
     pc::PhysicalPage& other = pc::Physical[k];
     if (k == physicalPage || other.handle != handle || other.page != logicalPage) continue;
-    pc::WriteBack(k);
+    pc::WriteBack(k, false);
     std::memcpy(other.snapshot, pc::Window(k), pc::kEmsPageBytes);
     other.aliased = true;
     shared = true;
