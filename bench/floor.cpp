@@ -59,7 +59,7 @@ void MeasureFloors(const std::vector<uint64_t>& bytes, Results* results) {
   for (uint64_t n : wanted) {
     if (n == 0 || n > kBufferBytes) continue;
     benchmark::RegisterBenchmark(FloorName(n).c_str(), CopyFloor, n);
-    if (!sizes.empty()) sizes += '|';
+    if (!sizes.empty()) sizes += "|";
     sizes += std::to_string(n);
   }
   benchmark::RegisterBenchmark(kPageCopyFloor, BlockCopyFloor, size_t{16384}, size_t{4},
