@@ -172,6 +172,24 @@ TEST(ColourMatch, AnAnswerAboveTheFillThatAClaimOverwrites) {
   EXPECT_EQ(PaletteFill, 19);
 }
 
+// Exact matches written around from outside: an equal colour below wins the tie, one above
+// does not, and the old answer comes back with the entry below restored.
+TEST(ColourMatch, AnExactMatchAndEqualColoursWrittenAroundIt) {
+  const ColourKey red = Key(31, 0, 0), green = Key(0, 31, 0);
+  LoadProgram();
+  InitDefaultPalette();
+  EXPECT_EQ(MatchColour(red), 16);
+  EXPECT_EQ(MatchColour(green), 17);
+  const uint8_t saved[3] = {Palette[10][0], Palette[10][1], Palette[10][2]};
+  Palette[10][0] = 0, Palette[10][1] = 62, Palette[10][2] = 0;
+  Palette[200][0] = 62, Palette[200][1] = 0, Palette[200][2] = 0;
+  EXPECT_EQ(MatchColour(green), 10);
+  EXPECT_EQ(MatchColour(red), 16);
+  std::memcpy(Palette[10], saved, 3);
+  EXPECT_EQ(MatchColour(green), 17);
+  EXPECT_EQ(PaletteFill, 18);
+}
+
 // Random libraries of brick files through LoadBrickList: every stored pixel as the reference
 // loader reads and matches it.
 class ColourMatchLibrary : public FolderMachineTest {};

@@ -63,12 +63,20 @@ uint8_t MatchColour(ColourKey key) {
   const int16_t green = static_cast<int16_t>(((key >> 6) & 31) * 2);
   const int16_t blue = static_cast<int16_t>(((key >> 1) & 31) * 2);
 
+  MatchRecord& record = MatchRecords[key >> 1];
+  const int found = record.nearest & 0xFF;
+  // An exact match found below the fill of its time stands while the entries up to its own
+  // are as they were: no entry comes nearer than 0, nor ties it from a lower index, and
+  // nothing is claimed. So only those entries need comparing.
+  if (record.round == MatchRound && record.nearest >> 8 == 0 && found < record.fill &&
+      std::memcmp(Palette, MatchedPalette, 3 * (found + 1)) == 0) {
+    return static_cast<uint8_t>(found);
+  }
+
   if (PaletteFill != MatchedFill || std::memcmp(Palette, MatchedPalette, sizeof Palette) != 0) {
     StartMatchRound();
   }
-  MatchRecord& record = MatchRecords[key >> 1];
   int32_t nearest;
-  const int found = record.nearest & 0xFF;
   if (record.round == MatchRound && (found < record.fill || found >= PaletteFill)) {
     nearest = record.nearest;
     for (int i = record.fill; i < PaletteFill; ++i) {
