@@ -159,8 +159,9 @@ std::vector<ProcessFigure> MeasureHeadless(const std::string& headless, const Re
       const double floorRate = static_cast<double>(frames) / (floorNs / 1e9);
       rate.target = ">= " + Fixed0(floorRate / 1.2) + " fr/s";
       rate.met = fps >= floorRate / 1.2;
-      rate.note += "; floor+copies " + Fixed0(floorRate) + " fr/s, ratio " +
-                   Fixed1(floorRate / fps) + "x, target 1.2x";
+      char ratio[32];
+      std::snprintf(ratio, sizeof ratio, "%.2fx", floorRate / fps);
+      rate.note += "; floor+copies " + Fixed0(floorRate) + " fr/s, ratio " + ratio;
     }
   }
   memory.value = static_cast<double>(maxRss) / 1024;
