@@ -64,8 +64,7 @@ void MeasureFloors(const std::vector<uint64_t>& bytes, Results* results) {
   }
   benchmark::RegisterBenchmark(kPageCopyFloor, BlockCopyFloor, size_t{16384}, size_t{4},
                                size_t{19});
-  benchmark::RegisterBenchmark(kBankCopyFloor, BlockCopyFloor, size_t{65536}, size_t{1},
-                               size_t{5});
+  benchmark::RegisterBenchmark(kBankCopyFloor, BlockCopyFloor, size_t{65536}, size_t{1}, size_t{5});
   std::string filter = "^floor/(page_copy|bank_copy";
   if (!sizes.empty()) filter += "|memcpy/(" + sizes + ")";
   const Results floors = RunRegistered(filter + ")(/.*)?$");

@@ -106,9 +106,8 @@ double SessionFloorNs(const Results& results, const std::string& json, long fram
     if (kind[1] <= 0) return 0;
     pages += kind[0] * kind[1];
   }
-  const double copies =
-      CopyingNs(results, static_cast<double>(JsonNumber(json, "page_copies")),
-                static_cast<double>(JsonNumber(json, "bank_copies")));
+  const double copies = CopyingNs(results, static_cast<double>(JsonNumber(json, "page_copies")),
+                                  static_cast<double>(JsonNumber(json, "bank_copies")));
   return copies > 0 ? pages + copies : 0;
 }
 

@@ -20,7 +20,7 @@ enum class Floor {
   Frame,          // the whole frame: 307,200 bytes
   MarkedPages,    // 16 KiB for each page the operation marked
   ClearAndPages,  // the whole frame cleared, then 16 KiB for each page marked
-  Files,          // the same files opened and read whole, by "library/read"
+  Files,          // the same files opened and read as the loader reads them: "library/read"
 };
 
 struct Row {
@@ -126,10 +126,10 @@ enum Column {
   kNote,
   kColumns
 };
-const char* const kHeads[kColumns] = {
-    "operation", "time/op",  "floor B",       "floor",    "ratio",          "copies B",
-    "+copies",   "ratio",    "target",        "standing", "maps (16K cp)",  "map time",
-    "banks (64K cp)", "bank time", "VPC",     "note"};
+const char* const kHeads[kColumns] = {"operation",      "time/op",   "floor B",       "floor",
+                                      "ratio",          "copies B",  "+copies",       "ratio",
+                                      "target",         "standing",  "maps (16K cp)", "map time",
+                                      "banks (64K cp)", "bank time", "VPC",           "note"};
 const bool kLeft[kColumns] = {true,  false, false, false, false, false, false, false,
                               false, true,  false, false, false, false, false, true};
 
@@ -170,9 +170,9 @@ Line MeasuredLine(const Row& row, const Results& results) {
   const double pageCopies = m.Counter("page_copies"), bankCopies = m.Counter("bank_copies");
   const double copyingNs = CopyingNs(results, pageCopies, bankCopies);
   if (copyingNs > 0 && (floorNs > 0 || row.floor == Floor::None)) {
-    line[kCopyBytes] = Grouped(static_cast<uint64_t>(
-        std::llround(pageCopies * static_cast<double>(kPageBytes) +
-                     bankCopies * static_cast<double>(kBankBytes))));
+    line[kCopyBytes] =
+        Grouped(static_cast<uint64_t>(std::llround(pageCopies * static_cast<double>(kPageBytes) +
+                                                   bankCopies * static_cast<double>(kBankBytes))));
     line[kCopyFloor] = Time(floorNs + copyingNs);
     copyingRatio = m.nanoseconds / (floorNs + copyingNs);
     line[kCopyRatio] = Fixed(copyingRatio, 2) + "x";

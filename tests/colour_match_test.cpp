@@ -99,8 +99,8 @@ TEST(ColourMatch, LibrariesInAnyOrderAgreeWithThePlainScan) {
   for (Look look : looks) {
     std::vector<ColourKey> keys = LibraryKeys(random, look, 6 + random.Below(8));
     for (int order = 0; order < 3; ++order) {
-      const std::string what = "look " + std::to_string(static_cast<int>(look)) + ", order " +
-                               std::to_string(order);
+      const std::string what =
+          "look " + std::to_string(static_cast<int>(look)) + ", order " + std::to_string(order);
       if (order == 1) {
         for (size_t i = keys.size() - 1; i > 0; --i) {
           std::swap(keys[i], keys[static_cast<size_t>(random.Below(static_cast<int>(i + 1)))]);
@@ -163,12 +163,12 @@ TEST(ColourMatch, AnAnswerAboveTheFillThatAClaimOverwrites) {
   InitDefaultPalette();
   EXPECT_EQ(MatchColour(red), 16);
   EXPECT_EQ(MatchColour(green), 17);
-  InitDefaultPalette();                // entries 16 and 17 still hold red and green
-  EXPECT_EQ(MatchColour(green), 17);   // found above the fill, nothing claimed
-  EXPECT_EQ(MatchColour(far), 16);     // claims entry 16 over the old red
-  EXPECT_EQ(MatchColour(green), 17);   // still there
-  EXPECT_EQ(MatchColour(blue), 17);    // claims entry 17 over the old green
-  EXPECT_EQ(MatchColour(green), 18);   // gone: a claim of its own
+  InitDefaultPalette();               // entries 16 and 17 still hold red and green
+  EXPECT_EQ(MatchColour(green), 17);  // found above the fill, nothing claimed
+  EXPECT_EQ(MatchColour(far), 16);    // claims entry 16 over the old red
+  EXPECT_EQ(MatchColour(green), 17);  // still there
+  EXPECT_EQ(MatchColour(blue), 17);   // claims entry 17 over the old green
+  EXPECT_EQ(MatchColour(green), 18);  // gone: a claim of its own
   EXPECT_EQ(PaletteFill, 19);
 }
 

@@ -110,9 +110,9 @@ TEST_F(VirtualPcTest, SharedPagesAgreeWithAPlainModelOfTheBoard) {
       case 0:
       case 1: {
         const int page = static_cast<int>(next() % 3);
-        ASSERT_EQ(Int67_44_MapHandlePage(static_cast<uint8_t>(k), static_cast<uint16_t>(page),
-                                         handle),
-                  kEmsOk);
+        ASSERT_EQ(
+            Int67_44_MapHandlePage(static_cast<uint8_t>(k), static_cast<uint16_t>(page), handle),
+            kEmsOk);
         if (views[k].page == page) break;
         writeBack(views[k]);
         bool shared = false;
