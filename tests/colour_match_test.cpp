@@ -3,6 +3,7 @@
 // random libraries, their pixels in other orders, reloads over old claims, full palettes and
 // palettes written between matches.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -81,7 +82,7 @@ void Adopt(ReferencePalette* reference) {
 
 // Every key through both; the first difference fails, naming the call.
 void ExpectSameMatches(const std::vector<ColourKey>& keys, ReferencePalette* reference,
-                       const std::string& what) {
+                       const char* what) {
   for (size_t i = 0; i < keys.size(); ++i) {
     const uint8_t expected = reference->Match(keys[i]);
     ASSERT_EQ(MatchColour(keys[i]), expected) << what << ": call " << i << ", key " << keys[i];
@@ -99,8 +100,7 @@ TEST(ColourMatch, LibrariesInAnyOrderAgreeWithThePlainScan) {
   for (Look look : looks) {
     std::vector<ColourKey> keys = LibraryKeys(random, look, 6 + random.Below(8));
     for (int order = 0; order < 3; ++order) {
-      const std::string what =
-          "look " + std::to_string(static_cast<int>(look)) + ", order " + std::to_string(order);
+      char what[48];
       if (order == 1) {
         for (size_t i = keys.size() - 1; i > 0; --i) {
           std::swap(keys[i], keys[static_cast<size_t>(random.Below(static_cast<int>(i + 1)))]);
@@ -110,11 +110,14 @@ TEST(ColourMatch, LibrariesInAnyOrderAgreeWithThePlainScan) {
       LoadProgram();
       InitDefaultPalette();
       ReferencePalette reference;
-      ExpectSameMatches(keys, &reference, what + ", fresh");
+      std::snprintf(what, sizeof what, "look %d, order %d, fresh", static_cast<int>(look), order);
+      ExpectSameMatches(keys, &reference, what);
 
       InitDefaultPalette();
       Adopt(&reference);
-      ExpectSameMatches(LibraryKeys(random, look, 4), &reference, what + ", reloaded");
+      std::snprintf(what, sizeof what, "look %d, order %d, reloaded", static_cast<int>(look),
+                    order);
+      ExpectSameMatches(LibraryKeys(random, look, 4), &reference, what);
     }
   }
 }
@@ -134,8 +137,9 @@ TEST(ColourMatch, PalettesWrittenBetweenMatchesAgreeWithThePlainScan) {
     }
     PaletteFill = static_cast<uint8_t>(round % 3 == 0 ? 255 : 16 + random.Below(240));
     Adopt(&reference);
-    ExpectSameMatches(LibraryKeys(random, Look::Mixed, 2), &reference,
-                      "round " + std::to_string(round));
+    char what[16];
+    std::snprintf(what, sizeof what, "round %d", round);
+    ExpectSameMatches(LibraryKeys(random, Look::Mixed, 2), &reference, what);
   }
   std::vector<ColourKey> keys = LibraryKeys(random, Look::Bands, 1);
   for (int write = 0; write < 70000; ++write) {
@@ -210,10 +214,12 @@ TEST_F(ColourMatchLibrary, LoadedLibrariesAgreeWithTheReferenceLoader) {
         pixels.push_back(eight((key >> 11) & 31) << 16 | eight((key >> 6) & 31) << 8 |
                          eight((key >> 1) & 31));
       }
-      const std::string name = "l" + std::to_string(library) + "b" + std::to_string(k) + ".bmp";
+      char name[32];
+      std::snprintf(name, sizeof name, "l%db%d.bmp", library, k);
       files.push_back(BmpBytes(height, pixels));
       WriteFile(name, files.back());
-      list += name + "\r\n";
+      list += name;
+      list += "\r\n";
     }
     WriteFile("Bricks.lst", list);
     BrickCount = 0;
