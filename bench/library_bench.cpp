@@ -76,14 +76,17 @@ void ReadBricks(benchmark::State& state) {
     read = 0;
     for (const char* name : names) {
       FileStream* stream = StreamOpen(name, "rb");
-      if (stream == nullptr)
-        return state.SkipWithError(("cannot open " + std::string(name)).c_str());
+      if (stream == nullptr) break;
       uint8_t height = 0;
       if (StreamSeek(stream, 22) == 0) read += StreamRead(&height, 1, 1, stream);
       if (StreamSeek(stream, 54) == 0) read += StreamRead(pixels, 1, sizeof pixels, stream);
       StreamClose(stream);
     }
     benchmark::ClobberMemory();
+    if (read != kLibraryBricks * (1 + sizeof pixels)) {
+      state.SkipWithError("the library's bricks do not all open and read whole");
+      break;
+    }
   }
   state.counters["bytes"] = static_cast<double>(read);
 }
