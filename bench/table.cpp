@@ -207,6 +207,9 @@ Line MeasuredLine(const Row& row, const Results& results) {
   if (m.Counter("pages_marked") > 0) {
     line[kNote] = Fixed(m.Counter("pages_marked"), 1) + " pages marked";
   }
+  if (std::string(row.benchmark) == "intro/frame") {
+    line[kNote] += "; its 6,400 sines and 3,200 points are in no floor";
+  }
   if (std::string(row.benchmark) == "library/load") {
     auto match = results.find("palette/match");
     if (match != results.end() && match->second.error.empty()) {
