@@ -19,7 +19,8 @@ enum class Floor {
   None,           // the real machine moves no frame bytes for it
   Frame,          // the whole frame: 307,200 bytes
   MarkedPages,    // 16 KiB for each page the operation marked
-  ClearAndPages,  // the whole frame cleared, then 16 KiB for each page marked
+  Curves,         // the whole frame cleared, 16 KiB for each page marked, and the intro's
+                  // own curve arithmetic: "intro/curves"
   Files,          // the same files opened and read as the loader reads them: "library/read"
 };
 
@@ -36,7 +37,7 @@ const Row kRows[] = {
     {"editor frame, cursor move", "editor/cursor_move", Floor::MarkedPages, 0, 0, 1.2},
     {"editor frame, no key", "editor/idle", Floor::MarkedPages, 0, 0, 1.2},
     {"editor frame, F5 full redraw", "editor/full_redraw", Floor::MarkedPages, 0, 0, 1.2},
-    {"intro frame", "intro/frame", Floor::ClearAndPages, 0, 0, 1.2},
+    {"intro frame", "intro/frame", Floor::Curves, 0, 0, 1.2},
     {"PresentFrame, all pages dirty", "present/all_dirty", Floor::Frame, 0, 0, 1.2},
     {"PresentFrame, no page dirty", "present/none_dirty", Floor::None, 0, 0, 1.2},
     {"ClearFrame", "clear", Floor::Frame, 0, 0, 0},
@@ -57,7 +58,7 @@ uint64_t FloorBytes(const Row& row, const Measured& m) {
       return kFrameBytes;
     case Floor::MarkedPages:
       return pages;
-    case Floor::ClearAndPages:
+    case Floor::Curves:
       return kFrameBytes + pages;
     case Floor::Files:
       return 0;  // not a copy: the bytes read are the reading benchmark's
@@ -208,7 +209,7 @@ Line MeasuredLine(const Row& row, const Results& results) {
     line[kNote] = Fixed(m.Counter("pages_marked"), 1) + " pages marked";
   }
   if (std::string(row.benchmark) == "intro/frame") {
-    line[kNote] += "; its 6,400 sines and 3,200 points are in no floor";
+    line[kNote] += "; floor: the clear, the pages and its 6,400 sines (intro/curves)";
   }
   if (std::string(row.benchmark) == "library/load") {
     auto match = results.find("palette/match");
@@ -246,7 +247,13 @@ double FloorNs(const Results& results, const std::string& benchmark) {
     return reading != results.end() && reading->second.error.empty() ? reading->second.nanoseconds
                                                                      : 0;
   }
-  return CopyNs(results, FloorBytes(*row, it->second));
+  double ns = CopyNs(results, FloorBytes(*row, it->second));
+  if (row->floor == Floor::Curves) {
+    auto curves = results.find("intro/curves");
+    if (curves == results.end() || !curves->second.error.empty()) return 0;
+    ns += curves->second.nanoseconds;
+  }
+  return ns;
 }
 
 double CopyingNs(const Results& results, double pageCopies, double bankCopies) {
