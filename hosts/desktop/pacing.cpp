@@ -29,8 +29,8 @@ void AwaitRefresh() {
   Uint64 now = SDL_GetPerformanceCounter();
   if (now > NextRefresh + Period) NextRefresh = now;  // fell behind: no burst to catch up
   if (now < NextRefresh) {
-    const double seconds = static_cast<double>(NextRefresh - now) /
-                           static_cast<double>(SDL_GetPerformanceFrequency());
+    const double seconds =
+        static_cast<double>(NextRefresh - now) / static_cast<double>(SDL_GetPerformanceFrequency());
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
   }
   PumpEvents();

@@ -28,8 +28,8 @@ void CurrentColours(uint32_t* colour) {
   for (int i = 0; i < 256; ++i) {
     uint8_t r, g, b;
     pc::DacEntry(i, &r, &g, &b);
-    dac[i] = 0xFF000000u | (uint32_t{pc::Widen6To8(r)} << 16) |
-             (uint32_t{pc::Widen6To8(g)} << 8) | pc::Widen6To8(b);
+    dac[i] = 0xFF000000u | (uint32_t{pc::Widen6To8(r)} << 16) | (uint32_t{pc::Widen6To8(g)} << 8) |
+             pc::Widen6To8(b);
   }
   const uint8_t mask = pc::DacMask();
   for (int i = 0; i < 256; ++i) colour[i] = dac[i & mask];
@@ -78,8 +78,9 @@ const std::vector<RowSpan>& TakeShownPicture() {
   Changed.clear();
   for (int y = 0; y < kRows; ++y) {
     // TakeRow first and always: Shown must follow the card.
-    const bool differs = TakeRow(y) || (anyRecoloured &&
-                                        UsesAny(&Shown[static_cast<size_t>(y) * kWidth], recoloured));
+    const bool differs =
+        TakeRow(y) ||
+        (anyRecoloured && UsesAny(&Shown[static_cast<size_t>(y) * kWidth], recoloured));
     if (!differs) continue;
     if (!Changed.empty() && Changed.back().bottom == y) {
       ++Changed.back().bottom;
