@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -36,7 +37,9 @@ void SetDac(uint8_t index, uint8_t red, uint8_t green, uint8_t blue) {
 std::string Text(const std::vector<RowSpan>& spans) {
   std::string text;
   for (const RowSpan& s : spans) {
-    text += (text.empty() ? "" : " ") + std::to_string(s.top) + ".." + std::to_string(s.bottom);
+    char span[32];
+    std::snprintf(span, sizeof span, "%s%d..%d", text.empty() ? "" : " ", s.top, s.bottom);
+    text += span;
   }
   return text.empty() ? "none" : text;
 }
