@@ -90,10 +90,31 @@ Child Spawn(const std::vector<std::string>& arguments) {
   return child;
 }
 
+// The session's floor: the marked pages of its frames, each kind at its own row's floor
+// (the script's idle frames, its keys as cursor moves, its F5 frames, the intro's frames),
+// and the copies its trace counts, at the board's and the card's memcpy floors.
+double SessionFloorNs(const Results& results, const std::string& json, long frames, long keyTests) {
+  const long keys = kSessionFrames / 10, redraws = keys / 100;
+  const double kinds[][2] = {
+      {static_cast<double>(std::max(0L, frames - keyTests)), FloorNs(results, "intro/frame")},
+      {static_cast<double>(keyTests - keys), FloorNs(results, "editor/idle")},
+      {static_cast<double>(keys - redraws), FloorNs(results, "editor/cursor_move")},
+      {static_cast<double>(redraws), FloorNs(results, "editor/full_redraw")},
+  };
+  double pages = 0;
+  for (const auto& kind : kinds) {
+    if (kind[1] <= 0) return 0;
+    pages += kind[0] * kind[1];
+  }
+  const double copies = CopyingNs(results, static_cast<double>(JsonNumber(json, "page_copies")),
+                                  static_cast<double>(JsonNumber(json, "bank_copies")));
+  return copies > 0 ? pages + copies : 0;
+}
+
 }  // namespace
 
-std::vector<ProcessFigure> MeasureHeadless(const std::string& headless) {
-  ProcessFigure rate{"headless session, 10,000 frames", 0, "", ">= 25,000 fr/s", false, ""};
+std::vector<ProcessFigure> MeasureHeadless(const std::string& headless, const Results& results) {
+  ProcessFigure rate{"headless session, 10,000 frames", 0, "", "-", false, ""};
   ProcessFigure memory{"headless session, peak memory", 0, "", "< 32 MiB", false, ""};
   if (headless.empty() || access(headless.c_str(), X_OK) != 0) {
     rate.note = memory.note = "brickyard-headless not found";
@@ -108,10 +129,11 @@ std::vector<ProcessFigure> MeasureHeadless(const std::string& headless) {
 
   std::vector<double> rates;
   long maxRss = 0, frames = 0, keyTests = 0;
+  std::string json;
   for (int run = 0; run < 5; ++run) {
     const Child child = Spawn({headless, "-C", folder, "--script", script, "--trace", trace});
     std::ifstream in(trace, std::ios::binary);
-    const std::string json{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    json.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (child.status != 0 || json.empty()) {
       rate.note = memory.note =
           "brickyard-headless failed (status " + std::to_string(child.status) + ")";
@@ -130,8 +152,16 @@ std::vector<ProcessFigure> MeasureHeadless(const std::string& headless) {
   } else {
     rate.value = fps;
     rate.unit = "fr/s";
-    rate.met = fps >= 25000;
     rate.note = std::to_string(frames) + " presentations, intro included";
+    const double floorNs = SessionFloorNs(results, json, frames, keyTests);
+    if (floorNs > 0) {
+      const double floorRate = static_cast<double>(frames) / (floorNs / 1e9);
+      rate.target = ">= " + Fixed0(floorRate / 1.2) + " fr/s";
+      rate.met = fps >= floorRate / 1.2;
+      char ratio[32];
+      std::snprintf(ratio, sizeof ratio, "%.2fx", floorRate / fps);
+      rate.note += "; floor+copies " + Fixed0(floorRate) + " fr/s, ratio " + ratio;
+    }
   }
   memory.value = static_cast<double>(maxRss) / 1024;
   memory.unit = "MiB";
@@ -158,9 +188,12 @@ ProcessFigure IdleShare(const std::string& desktop, int scale, double limit, int
   ProcessFigure figure{"desktop idle in the editor, " + std::to_string(scale) + "x",
                        0,
                        "",
-                       "< " + Fixed0(limit) + "% core",
+                       "<= " + Fixed0(limit) + "% core",
                        false,
                        ""};
+  // The program's own work at rest: an editor frame with no key, at 60 refreshes a second.
+  figure.floorOf = "editor/idle";
+  figure.floorRate = 60;
   const std::string folder = ScratchRoot() + "/desktop";
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
@@ -196,7 +229,7 @@ ProcessFigure IdleShare(const std::string& desktop, int scale, double limit, int
   }
   figure.value = 100 * (hostEnd - hostStart) / (kIdleSeconds * 1e9);
   figure.unit = "% core";
-  figure.met = figure.value < limit;
+  figure.met = figure.value <= limit;
   figure.note = "over " + Fixed0(kIdleSeconds) + " s after " + Fixed0(kSettleSeconds) + " s";
   if (serverStart >= 0 && serverEnd >= 0) {
     figure.note += "; Xvfb " + Fixed1(100 * (serverEnd - serverStart) / (kIdleSeconds * 1e9)) + "%";
@@ -208,12 +241,12 @@ ProcessFigure IdleShare(const std::string& desktop, int scale, double limit, int
 
 std::vector<ProcessFigure> MeasureDesktop(const std::string& desktop, int xvfb) {
   if (desktop.empty() || access(desktop.c_str(), X_OK) != 0 || std::getenv("DISPLAY") == nullptr) {
-    ProcessFigure one{"desktop idle in the editor, 1x", 0, "", "< 5% core", false, ""};
-    ProcessFigure two{"desktop idle in the editor, 2x", 0, "", "< 10% core", false, ""};
+    ProcessFigure one{"desktop idle in the editor, 1x", 0, "", "<= 1% core", false, ""};
+    ProcessFigure two{"desktop idle in the editor, 2x", 0, "", "<= 1% core", false, ""};
     one.note = two.note = desktop.empty() || access(desktop.c_str(), X_OK) != 0
                               ? "the desktop host (brickyard) is not built yet"
                               : "no X display (Xvfb) to run it on";
     return {one, two};
   }
-  return {IdleShare(desktop, 1, 5, xvfb), IdleShare(desktop, 2, 10, xvfb)};
+  return {IdleShare(desktop, 1, 1, xvfb), IdleShare(desktop, 2, 1, xvfb)};
 }

@@ -104,6 +104,12 @@ void ReadVideoMemory(uint32_t linear, uint8_t* out, size_t count) {
   }
 }
 
+const uint8_t* VideoBank(uint8_t bank) {
+  const uint32_t banks = kVideoMemoryBytes / kBankBytes;
+  if (Graphics() && bank == Bank) return Window();
+  return &VideoMemory[size_t{bank % banks} * kBankBytes];
+}
+
 uint8_t DacMask() { return Mask; }
 
 void DacEntry(int index, uint8_t* red, uint8_t* green, uint8_t* blue) {
