@@ -1,9 +1,10 @@
 // Brickyard in the browser: the whole program on the virtual PC, the visible image on a
 // canvas, keys from the page, pacing at the virtual PC's host hook.
 //
-// The program's loop never returns to the browser, so the host suspends it (Asyncify's
-// emscripten_sleep) once per presentation, until the display's next refresh. While it
-// sleeps the page runs: it paints, takes keys and saves the folder to IndexedDB.
+// The program's loop never returns to the browser, so the host suspends it (Asyncify)
+// once per presentation, until the display's next refresh (the page's requestAnimationFrame).
+// While it sleeps the page runs: it paints, takes keys and saves the folder to IndexedDB.
+// A page at rest does only what a change asks for: the canvas gets the rows that changed.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -28,37 +29,51 @@ constexpr double kLongestRunMs = 20.0;
 constexpr double kRefreshTimeoutMs = 100.0;
 
 std::deque<PcKeystroke> QueuedKeys;
-std::vector<uint32_t> Rgba(pc::kScreenWidth * pc::kScreenHeight);
+constexpr size_t kScreenPixels = size_t{pc::kScreenWidth} * pc::kScreenHeight;
+std::vector<uint32_t> Argb(kScreenPixels);
+std::vector<uint32_t> Rgba(kScreenPixels);  // what the canvas shows
+bool Painted = false;
 std::string ConsoleText;
 double LastYieldMs = 0;
-int LastRefresh = 0;
 
-// page.js keeps these: the display's refresh count, the painted canvas, the folder.
-EM_JS(int, PageRefreshCount, (), { return Module.brickyardPage.refreshCount(); });
-EM_JS(void, PagePresent, (const uint32_t* rgba), {
-  Module.brickyardPage.present(new Uint8ClampedArray(HEAPU8.buffer, rgba, 640 * 480 * 4));
+// page.js keeps these: the display's refreshes, the painted canvas, the folder.
+EM_JS(void, PagePresent, (const uint32_t* rgba, int top, int bottom), {
+  Module.brickyardPage.present(HEAPU8.buffer, rgba, top, bottom);
+});
+EM_ASYNC_JS(void, PageAwaitRefresh, (double timeoutMs), {
+  await Module.brickyardPage.nextRefresh(timeoutMs);
 });
 EM_JS(void, PageProgramEnded, (const char* console), {
   Module.brickyardPage.programEnded(UTF8ToString(console));
 });
 
+// The visible image goes to the canvas as bytes R, G, B, A (on a little-endian word,
+// 0xAABBGGRR); only the band of rows from the first changed one to the last is put.
 void PaintCanvas() {
-  pc::VisibleImageArgb(Rgba.data());
-  // The canvas takes bytes R, G, B, A: on a little-endian word that is 0xAABBGGRR.
-  for (uint32_t& pixel : Rgba) {
-    pixel = (pixel & 0xFF00FF00u) | ((pixel >> 16) & 0xFFu) | ((pixel & 0xFFu) << 16);
+  pc::VisibleImageArgb(Argb.data());
+  int top = pc::kScreenHeight, bottom = 0;
+  for (int y = 0; y < pc::kScreenHeight; ++y) {
+    const size_t start = size_t{static_cast<unsigned>(y)} * pc::kScreenWidth;
+    bool changed = !Painted;
+    for (size_t i = start; i < start + pc::kScreenWidth; ++i) {
+      const uint32_t argb = Argb[i];
+      const uint32_t rgba = (argb & 0xFF00FF00u) | ((argb >> 16) & 0xFFu) | ((argb & 0xFFu) << 16);
+      changed = changed || rgba != Rgba[i];
+      Rgba[i] = rgba;
+    }
+    if (changed) {
+      if (top > y) top = y;
+      bottom = y + 1;
+    }
   }
-  PagePresent(Rgba.data());
+  Painted = true;
+  PagePresent(Rgba.data(), top, bottom);
 }
 
-// Gives the page its turn and comes back after the display's next refresh (or, when the
+// Gives the page its turn and comes back at the display's next refresh (or, when the
 // page is hidden and gets none, after a while).
 void AwaitRefresh() {
-  const double start = emscripten_get_now();
-  do {
-    emscripten_sleep(PageRefreshCount() == LastRefresh ? 4 : 0);
-  } while (PageRefreshCount() == LastRefresh && emscripten_get_now() - start < kRefreshTimeoutMs);
-  LastRefresh = PageRefreshCount();
+  PageAwaitRefresh(kRefreshTimeoutMs);
   LastYieldMs = emscripten_get_now();
 }
 
@@ -115,12 +130,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE int BrickyardKeysWaiting() {
   return static_cast<int>(QueuedKeys.size() + pc::KeystrokesWaiting());
 }
 
+// For the page, before it drops this run of the program for a new one: the keys go.
+extern "C" EMSCRIPTEN_KEEPALIVE void BrickyardLetGo() {
+  emscripten_set_keydown_callback("#screen", nullptr, EM_TRUE, nullptr);
+  QueuedKeys.clear();
+}
+
 int main() {
   pc::PowerOn();
   pc::SetHostHook(OnHostEvent);
   pc::SetConsoleSink(OnConsole);
   emscripten_set_keydown_callback("#screen", nullptr, EM_TRUE, OnKeyDown);
-  LastRefresh = PageRefreshCount();
   LastYieldMs = emscripten_get_now();
   ProgramEntry();
   emscripten_set_keydown_callback("#screen", nullptr, EM_TRUE, nullptr);
