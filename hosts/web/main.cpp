@@ -8,12 +8,15 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <string>
 #include <vector>
 
 #include "app/app.h"
+#include "display/display.h"
 #include "dom_keys.h"
 #include "pc_keys.h"
 #include "platform/pc/machine.h"
@@ -30,15 +33,20 @@ constexpr double kRefreshTimeoutMs = 100.0;
 
 std::deque<PcKeystroke> QueuedKeys;
 constexpr size_t kScreenPixels = size_t{pc::kScreenWidth} * pc::kScreenHeight;
-std::vector<uint32_t> Argb(kScreenPixels);
-std::vector<uint32_t> Rgba(kScreenPixels);  // what the canvas shows
-bool Painted = false;
+std::vector<uint32_t> Rgba(kScreenPixels);  // the canvas's picture, as it takes it
+uint32_t Colour[256];                       // the DAC through the mask, as the canvas takes it
+uint64_t DacWrites = ~uint64_t{0};          // port writes when Colour was made
+bool PaintAll = true;
+// The frame pages as the presentations copied them to video memory, and the pages
+// whose copy in the presentation in progress changes what the screen shows.
+std::vector<uint8_t> CopiedFrame(size_t{kFramePages} * kPageBytes);
+bool ChangedPages[kFramePages];
 std::string ConsoleText;
 double LastYieldMs = 0;
 
 // page.js keeps these: the display's refreshes, the painted canvas, the folder.
-EM_JS(void, PagePresent, (const uint32_t* rgba, int top, int bottom), {
-  Module.brickyardPage.present(HEAPU8.buffer, rgba, top, bottom);
+EM_JS(void, PagePresent, (const uint32_t* rgba, int left, int top, int right, int bottom), {
+  Module.brickyardPage.present(HEAPU8.buffer, rgba, left, top, right, bottom);
 });
 EM_ASYNC_JS(void, PageAwaitRefresh, (double timeoutMs), {
   await Module.brickyardPage.nextRefresh(timeoutMs);
@@ -47,27 +55,110 @@ EM_JS(void, PageProgramEnded, (const char* console), {
   Module.brickyardPage.programEnded(UTF8ToString(console));
 });
 
-// The visible image goes to the canvas as bytes R, G, B, A (on a little-endian word,
-// 0xAABBGGRR); only the band of rows from the first changed one to the last is put.
+// A colour on the canvas: bytes R, G, B, A, so 0xAABBGGRR on a little-endian word.
+uint32_t CanvasColour(int index) {
+  uint8_t red, green, blue;
+  pc::DacEntry(index & pc::DacMask(), &red, &green, &blue);
+  return 0xFF000000u | uint32_t{pc::Widen6To8(blue)} << 16 | uint32_t{pc::Widen6To8(green)} << 8 |
+         pc::Widen6To8(red);
+}
+
+uint32_t VisibleColour(uint32_t linear) {
+  return pc::VideoMode() == 0x01 ? Colour[pc::VideoByte(linear)] : 0xFF000000u;
+}
+
+// Pixel (x, y) of the visible image into the canvas's picture; true when it changed.
+bool PaintPixel(int x, int y) {
+  const uint32_t at = static_cast<uint32_t>(y) * pc::kScreenWidth + static_cast<uint32_t>(x);
+  const uint32_t colour = VisibleColour(at);
+  if (Rgba[at] == colour) return false;
+  Rgba[at] = colour;
+  return true;
+}
+
+// Row y of the visible image into the canvas's picture; widens [*left, *right) to the
+// columns that changed, and says whether any did.
+bool PaintRow(int y, int* left, int* right) {
+  uint32_t* row = &Rgba[size_t{static_cast<unsigned>(y)} * pc::kScreenWidth];
+  const uint32_t start = static_cast<uint32_t>(y) * pc::kScreenWidth;
+  bool changed = false;
+  for (int x = 0; x < pc::kScreenWidth; ++x) {
+    const uint32_t colour = VisibleColour(start + static_cast<uint32_t>(x));
+    if (row[x] == colour) continue;
+    row[x] = colour;
+    changed = true;
+    if (*left > x) *left = x;
+    if (*right < x + 1) *right = x + 1;
+  }
+  return changed;
+}
+
+// The canvas gets the rectangle around the pixels that changed. Only the rows that
+// the last presentation can have changed are read: those of the frame pages it copied
+// with other bytes than before (see NoteCopiedPages), and the one pixel it stores where
+// it selects a bank, (0, 26p) in page p = 0, 4, 8, ... (display/frame.cpp);
+// nothing else writes video memory. A palette or mask write, a mode change or the first
+// picture has every row read.
 void PaintCanvas() {
-  pc::VisibleImageArgb(Argb.data());
-  int top = pc::kScreenHeight, bottom = 0;
-  for (int y = 0; y < pc::kScreenHeight; ++y) {
-    const size_t start = size_t{static_cast<unsigned>(y)} * pc::kScreenWidth;
-    bool changed = !Painted;
-    for (size_t i = start; i < start + pc::kScreenWidth; ++i) {
-      const uint32_t argb = Argb[i];
-      const uint32_t rgba = (argb & 0xFF00FF00u) | ((argb >> 16) & 0xFFu) | ((argb & 0xFFu) << 16);
-      changed = changed || rgba != Rgba[i];
-      Rgba[i] = rgba;
-    }
-    if (changed) {
-      if (top > y) top = y;
-      bottom = y + 1;
+  const pc::Counters& counters = pc::GetCounters();
+  const uint64_t dacWrites = counters.port3C6 + counters.port3C8 + counters.port3C9;
+  if (dacWrites != DacWrites) {
+    for (int i = 0; i < 256; ++i) Colour[i] = CanvasColour(i);
+    DacWrites = dacWrites;
+    PaintAll = true;
+  }
+  bool read[pc::kScreenHeight] = {};
+  int top = pc::kScreenHeight, bottom = 0, left = pc::kScreenWidth, right = 0;
+  if (PaintAll) {
+    for (bool& row : read) row = true;
+  } else {
+    for (uint16_t page = 0; page < kFramePages; ++page) {
+      const uint32_t first = page * kPageBytes;
+      if (!ChangedPages[page]) {
+        if (page % 4 == 0 && PaintPixel(0, 26 * page)) {
+          left = 0;
+          right = std::max(right, 1);
+          top = std::min(top, 26 * page);
+          bottom = std::max(bottom, 26 * page + 1);
+        }
+        continue;
+      }
+      const uint32_t end = first + (page == kFramePages - 1 ? kLastPageBytes : kPageBytes);
+      for (uint32_t y = first / pc::kScreenWidth; y * pc::kScreenWidth < end; ++y) read[y] = true;
     }
   }
-  Painted = true;
-  PagePresent(Rgba.data(), top, bottom);
+  PaintAll = false;
+  for (int y = 0; y < pc::kScreenHeight; ++y) {
+    if (!read[y] || !PaintRow(y, &left, &right)) continue;
+    top = std::min(top, y);
+    bottom = std::max(bottom, y + 1);
+  }
+  PagePresent(Rgba.data(), left, top, right, bottom);
+}
+
+bool SameBytes(const uint8_t* a, const uint8_t* b, uint32_t count) {
+  for (uint32_t i = 0; i < count; i += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// At the start of a presentation: the pages it will copy (those PageDirty marks) whose
+// bytes differ from what the last copy of the page put on the screen.
+void NoteCopiedPages() {
+  for (uint16_t page = 0; page < kFramePages; ++page) {
+    ChangedPages[page] = false;
+    if (PageDirty[page] == 0) continue;
+    const uint32_t bytes = page == kFramePages - 1 ? kLastPageBytes : kPageBytes;
+    uint8_t* copied = &CopiedFrame[size_t{page} * kPageBytes];
+    const uint8_t* now = pc::EmsLogicalPage(FrameHandle, page);
+    if (now != nullptr && SameBytes(now, copied, bytes)) continue;
+    ChangedPages[page] = true;
+    if (now != nullptr) std::memcpy(copied, now, bytes);
+  }
 }
 
 // Gives the page its turn and comes back at the display's next refresh (or, when the
@@ -96,10 +187,13 @@ void OnHostEvent(pc::HostEvent event) {
       break;
     case pc::HostEvent::PictureStart:
       PaintCanvas();
+      NoteCopiedPages();
       AwaitRefresh();
       break;
     case pc::HostEvent::ModeChange:
+      PaintAll = true;
       PaintCanvas();
+      PaintAll = true;
       break;
   }
 }

@@ -5,7 +5,7 @@
 
 window.brickyard = (function () {
   var canvas = document.getElementById('screen');
-  var context = canvas.getContext('2d', {alpha: false});
+  var context = canvas.getContext('2d', {alpha: false, desynchronized: true});
   var hint = document.getElementById('hint');
   var message = document.getElementById('message');
   var refreshes = 0;
@@ -87,16 +87,18 @@ window.brickyard = (function () {
           else waiter = resolve;
         });
       },
-      // rgba: 640 x 480 RGBA bytes in the module's memory; rows top..bottom changed.
-      present: function (buffer, rgba, top, bottom) {
+      // rgba: 640 x 480 RGBA bytes in the module's memory; the pixels that changed lie
+      // in columns left..right - 1 of rows top..bottom - 1.
+      present: function (buffer, rgba, left, top, right, bottom) {
         if (!current()) return;
         if (!image || image.data.buffer !== buffer || image.pointer !== rgba) {
           image = new ImageData(new Uint8ClampedArray(buffer, rgba, 640 * 480 * 4), 640, 480);
           image.pointer = rgba;
-          top = 0;
+          left = top = 0;
+          right = 640;
           bottom = 480;
         }
-        if (bottom > top) context.putImageData(image, 0, 0, 0, top, 640, bottom - top);
+        if (bottom > top) context.putImageData(image, 0, 0, left, top, right - left, bottom - top);
         status.presentations++;
       },
       folderStored: function (error) {
