@@ -203,6 +203,8 @@ window.brickyard = (function () {
     say: say,
     restart: restart,
     running: function () { return running; },
+    // The canvas's pixels (RGBA) in a rectangle, for tests and tools.
+    pixels: function (x, y, width, height) { return context.getImageData(x, y, width, height).data; },
     // Called after every change to the folder, by the editor or the page, once a burst.
     onFolderChange: function (listener) { changeListeners.push(listener); },
   };

@@ -39,8 +39,14 @@ window.brickyardPictures = (function () {
     return bytes;
   }
 
-  // Resolves to {bytes} (the bitmap) or {refused: reason}.
+  var SIGNATURE = [0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A];
+
+  // Resolves to {bytes} (the bitmap) or {refused: reason}. A file that does not start
+  // as a PNG does is no PNG, though the browser would decode other kinds of picture.
   function brickFromPng(bytes) {
+    if (bytes.length < 8 || SIGNATURE.some(function (byte, i) { return bytes[i] !== byte; })) {
+      return Promise.resolve({refused: 'it is not a PNG file'});
+    }
     var blob = new Blob([bytes], {type: 'image/png'});
     return createImageBitmap(blob, {colorSpaceConversion: 'none', premultiplyAlpha: 'none'})
       .then(function (picture) {
