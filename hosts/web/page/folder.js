@@ -105,6 +105,49 @@ Module.brickyardFolder = (function () {
     }
   }
 
+  // IDBFS reports a store's outcome from its requests and the transaction's completion
+  // only: a transaction that the browser aborts (over the quota) would never call back,
+  // and a request that fails would be left behind while the rest commits. Here any
+  // failure aborts the whole transaction, so IndexedDB keeps the last complete store,
+  // and the abort is the store's outcome.
+  function storeWhole() {
+    var reconcile = IDBFS.reconcile;
+    IDBFS.reconcile = function (src, dst, callback) {
+      var db = src.type === 'remote' ? src.db : dst.db;
+      var open = db.transaction;
+      var own = Object.prototype.hasOwnProperty.call(db, 'transaction');
+      var finished = false;
+      function restore() {
+        if (own) db.transaction = open;
+        else delete db.transaction;
+      }
+      function finish(error) {
+        if (finished) return;
+        finished = true;
+        restore();
+        callback(error);
+      }
+      db.transaction = function () {
+        var transaction = open.apply(db, arguments);
+        restore();
+        transaction.addEventListener('error', function (event) {
+          var error = (event.target && event.target.error) || transaction.error;
+          try {
+            transaction.abort();
+          } catch (e) {
+            // already finished
+          }
+          finish(error || new Error('IndexedDB refused a file'));
+        });
+        transaction.addEventListener('abort', function () {
+          finish(transaction.error || new Error('IndexedDB gave up the store'));
+        });
+        return transaction;
+      };
+      reconcile.call(IDBFS, src, dst, finish);
+    };
+  }
+
   // Every write, rename and removal that succeeds in the folder is a change. (Outside
   // it none succeeds once the other folders are closed.)
   function watchWrites() {
@@ -138,6 +181,7 @@ Module.brickyardFolder = (function () {
   // A new run of the program in the same page takes the folder as the last run left it
   // (Module.brickyardCarry, name -> bytes); the first one takes what IndexedDB kept.
   Module.preRun = [].concat(Module.preRun || [], [function () {
+    storeWhole();
     FS.mkdir(path);
     FS.mount(IDBFS, {}, path);
     if (Module.brickyardCarry) {

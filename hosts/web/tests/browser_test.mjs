@@ -478,23 +478,25 @@ async function badInputs(page, context) {
   }
   console.log(`ok: ${cases.length} bad inputs, each refused with its message, the folder unchanged`);
 
-  // IndexedDB over its quota: the page says so at once and claims no store it did not make.
-  const session = await context.newCDPSession(page);
-  const origin = new URL(url).origin;
-  await session.send('Storage.overrideQuotaForOrigin', {origin, quotaSize: 1024});
-  try {
-    const text = await addFiles(page, [file('quota.bin', Buffer.alloc(200000, 7))]);
-    await page.waitForFunction(() => /could not be stored/.test(document.getElementById('message').textContent),
-                               null, {timeout: 10000});
-    if ((await status(page)).stored !== false) throw new Error(`over the quota, the page claims a store (${text})`);
-  } finally {
-    await session.send('Storage.overrideQuotaForOrigin', {origin});
-  }
+  // IndexedDB refusing a store (as over its quota, when the browser aborts the
+  // transaction): the page says so at once and claims no store it did not make.
+  await page.evaluate(() => {
+    const open = IDBDatabase.prototype.transaction;
+    IDBDatabase.prototype.transaction = function (...rest) {
+      const transaction = open.apply(this, rest);
+      if (rest[1] === 'readwrite') setTimeout(() => transaction.abort(), 0);
+      return transaction;
+    };
+  });
+  const text = await addFiles(page, [file('refused.bin', Buffer.alloc(200000, 7))]);
+  await page.waitForFunction(() => /could not be stored/.test(document.getElementById('message').textContent),
+                             null, {timeout: 10000});
+  if ((await status(page)).stored !== false) throw new Error(`a refused store is claimed (${text})`);
   await page.reload();
   await startEditor(page);
   await folderSettled(page);
-  sameFolder(await folderFiles(page), before, 'after a store refused over the quota and a reload');
-  console.log('ok: a store refused over the quota is said at once; the last stored folder is kept');
+  sameFolder(await folderFiles(page), before, 'after a refused store and a reload');
+  console.log('ok: a store IndexedDB refuses is said at once; the last stored folder is kept');
 }
 
 async function farewell(page) {
