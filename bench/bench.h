@@ -100,3 +100,10 @@ std::vector<ProcessFigure> MeasureDesktop(const std::string& desktop, int xvfb);
 void PrintTable(const Results& results, const std::vector<ProcessFigure>& processes);
 // The floor sizes the table needs, known once the frame benchmarks have counted pages.
 std::vector<uint64_t> FloorsNeeded(const Results& results);
+
+// The browser page at rest (bench/web_page.cpp): page is the built page's folder (empty:
+// not measured, for the reason in missing), script hosts/web/tests/rest_bench.mjs.
+struct WebPageBench {
+  std::string page, script, chromium, missing;
+};
+std::vector<ProcessFigure> MeasureWebPage(const WebPageBench& bench);

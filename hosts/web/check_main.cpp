@@ -2,6 +2,8 @@
 // on a copy of the editor's folder whenever the folder changes and shows its report.
 // It also writes the names that "Bricks.lst" holds, one a line, to /names, so the page
 // knows which files are the library's bricks by the list reader's own reading.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <string>
 
@@ -10,6 +12,7 @@
 #include "level_tool.h"
 
 int main() {
+  umask(022);  // Emscripten starts a program with 0777, which would leave /names unreadable
   ToolOptions options;
   options.command = "check";
   std::string error;
