@@ -30,6 +30,15 @@ std::string Rows(int count, const std::string& cell = "..") {
   return text;
 }
 
+// An empty grid whose first cell is written as `first`. Built by appending: GCC 12 at -O2
+// warns (-Wrestrict, wrongly) about "literal" + std::string temporaries.
+std::string GridStartingWith(const std::string& first) {
+  std::string text = first;
+  text += Row("..").substr(2);
+  text += Rows(19);
+  return text;
+}
+
 TEST(LevelTextTest, GridLinesRoundTripAnyContents) {
   std::mt19937 random(8);
   for (int round = 0; round < 50; ++round) {
@@ -96,10 +105,10 @@ TEST(LevelTextTest, MalformedTextNamesLineAndColumn) {
        "more than 32 cells on a grid line"},
       {Rows(4) + "..  1G" + Row("..").substr(2) + Rows(15), 5, 5,
        "cell '1G' is neither two hex digits nor .."},
-      {"\t123" + Row("..").substr(2) + Rows(19), 1, 2,
+      {GridStartingWith("\t123"), 1, 2,
        "cell '123' is neither two hex digits nor .."},
-      {"." + Row("..").substr(2) + Rows(19), 1, 1, "cell '.' is neither two hex digits nor .."},
-      {"\x01\x02" + Row("..").substr(2) + Rows(19), 1, 1,
+      {GridStartingWith("."), 1, 1, "cell '.' is neither two hex digits nor .."},
+      {GridStartingWith("\x01\x02"), 1, 1,
        "cell '\\x01\\x02' is neither two hex digits nor .."},
   };
   for (const Case& c : cases) {
@@ -226,6 +235,12 @@ TEST(BrickFileTest, HeaderFindingsAgainstWhatTheLoaderReads) {
     EXPECT_EQ(warned, c.topDown) << c.what;
     EXPECT_EQ(facts.pictureKnown, c.defects.empty()) << c.what;
   }
+  // A PNG given the name of a bitmap: one defect, which says what to do with it.
+  const BrickFileFacts png = InspectBrickFile(
+      ReadFile(std::string(BRICKYARD_SOURCE_DIR) + "/tests/fixtures/png/rgb-8.png"));
+  ASSERT_EQ(png.findings.size(), 1u);
+  EXPECT_EQ(png.findings[0].text,
+            "not a BMP but a PNG: brickyard-level brick makes the bitmap from it");
 }
 
 TEST(BrickFileTest, PixelColoursAreTheLoadersKeys) {
@@ -268,6 +283,24 @@ TEST(ToolOptionsTest, CommandsAndTheirOptions) {
       {{"render", "a.lvl", "--scale", "0"}, "--scale takes a whole number from 1 to 8, not '0'"},
       {{"render", "a.lvl", "--scale", "9"}, "--scale takes a whole number from 1 to 8, not '9'"},
       {{"render", "a.lvl", "--scale", "2x"}, "--scale takes a whole number from 1 to 8, not '2x'"},
+      {{"brick", "a.png", "b.png", "-d", "out"}, nullptr},
+      {{"brick", "a.png", "-o", "a.bmp"}, nullptr},
+      {{"brick"}, "brick needs a PNG file"},
+      {{"brick", "a.png", "b.png", "-o", "a.bmp"},
+       "brick -o OUT.bmp takes one PNG; give -d DIR for several"},
+      {{"brick", "a.png", "-o", "a.bmp", "-d", "out"}, "brick takes -o or -d, not both"},
+      {{"brick", "a.png", "-C", "lib"}, "brick takes no option -C"},
+      {{"list", "a.bmp", "b.bmp", "-o", "x.lst", "--append"}, nullptr},
+      {{"list", "--", "-a.bmp"}, nullptr},
+      {{"list"}, "list needs a brick NAME"},
+      {{"list", "a.bmp", "-d", "x"}, "list takes no option -d"},
+      {{"render", "a.lvl", "--append"}, "render takes no option --append"},
+      {{"sheet", "-C", "lib", "-o", "s.png", "--scale", "2"}, nullptr},
+      {{"sheet", "x"}, "unexpected argument 'x'"},
+      {{"sheet", "--grid"}, "sheet takes no option --grid"},
+      {{"diff", "a.lvl", "b.lvl", "-C", "lib", "-o", "d.png"}, nullptr},
+      {{"diff", "a.lvl"}, "diff needs two LEVEL files"},
+      {{"diff", "a.lvl", "b.lvl", "c.lvl"}, "unexpected argument 'c.lvl'"},
   };
   for (const Case& c : cases) {
     ToolOptions options;
