@@ -347,8 +347,11 @@
         return;
       }
       var names = files.map(function (file) { return file.name; });
+      var shown = files.map(function (file) {
+        return /\.png$/i.test(file.from) ? file.name + ' (from ' + file.from + ')' : file.name;
+      });
       var text = files.length === 0 ? 'The archive holds no files: nothing was added.'
-          : 'Added ' + quoted(names) + '.';
+          : 'Added ' + quoted(shown) + '.';
       var cannotType = untypable(files);
       if (cannotType.length > 0) {
         text += ' The editor\'s prompt takes names of up to 30 characters without spaces or ' +
