@@ -63,8 +63,9 @@ mkdir -p "$library" "$folder"
 cp "$fixtures/expected/grey-8.bmp" "$fixtures/expected/palette-4.bmp" "$fixtures/rgba-8.png" \
    "$top/samples/pillar.bmp" "$library/"
 printf 'rgba-8.bmp\r\ngrey-8.bmp\r\npillar.bmp\r\npalette-4.bmp\r\n' >"$library/Bricks.lst"
+mkdir -p "$work/samples"
 for file in "$top"/samples/*; do
-  case "$file" in *.keys | *.txt) ;; *) cp "$file" "$folder/" ;; esac
+  case "$file" in *.keys | *.txt) ;; *) cp "$file" "$folder/" && cp "$file" "$work/samples/" ;; esac
 done
 cp "$library"/*.bmp "$library/Bricks.lst" "$fixtures/expected/rgba-8.bmp" "$folder/"
 

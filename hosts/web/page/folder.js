@@ -245,6 +245,16 @@ Module.brickyardFolder = (function () {
     },
     exists: function (name) { return FS.analyzePath(path + '/' + name).exists; },
     read: function (name) { return FS.readFile(path + '/' + name); },
+    // The first count bytes of a file (fewer when it is shorter).
+    head: function (name, count) {
+      var stream = FS.open(path + '/' + name, 'r');
+      try {
+        var bytes = new Uint8Array(count);
+        return bytes.subarray(0, FS.read(stream, bytes, 0, count, 0));
+      } finally {
+        FS.close(stream);
+      }
+    },
     write: function (name, bytes) { FS.writeFile(path + '/' + name, bytes); },
     remove: function (name) { FS.unlink(path + '/' + name); },
   };

@@ -50,11 +50,12 @@
     return /\.bmp$/i.test(name) || listed.indexOf(name) >= 0;
   }
 
-  // {kind, what}: kind for the test contract, what for people. The loader takes a brick
+  // {kind, what} of a file from its name, size and first 54 bytes: kind for the test
+  // contract, what for people. The loader takes a brick
   // as tall when byte 22 (the height's low byte) is not 16, and reads pixels from byte 54.
-  function describe(name, bytes) {
+  function describe(name, size, bytes) {
     if (name === LIST) return {kind: 'list', what: 'the brick list'};
-    if (bytes.length === LEVEL_BYTES) return {kind: 'level', what: 'a level'};
+    if (size === LEVEL_BYTES) return {kind: 'level', what: 'a level'};
     if (!isBrickName(name)) return {kind: 'other', what: 'not used by the editor'};
     var tall = bytes.length > 22 && bytes[22] !== 16;
     var what = tall ? 'a tall brick (32 × 32)' : 'a brick (32 × 16)';
@@ -62,7 +63,7 @@
     var bmp = bytes.length >= 54 && bytes[0] === 0x42 && bytes[1] === 0x4D &&
               view.getInt32(18, true) === 32 && view.getUint16(28, true) === 24;
     if (!bmp) what += ': not a 32-wide 24-bit BMP';
-    else if (bytes.length < 54 + 3 * 32 * (tall ? 32 : 16)) what += ': shorter than the loader reads';
+    else if (size < 54 + 3 * 32 * (tall ? 32 : 16)) what += ': shorter than the loader reads';
     if (listed.length > 0 && listed.indexOf(name) < 0) what += ', not in Bricks.lst';
     return {kind: tall ? 'tall' : 'brick', what: what};
   }
@@ -84,7 +85,7 @@
     var rows = [];
     table.textContent = '';
     files.forEach(function (file) {
-      var facts = describe(file.name, folder().read(file.name));
+      var facts = describe(file.name, file.size, folder().head(file.name, 54));
       rows.push({name: file.name, size: file.size, kind: facts.kind});
       var row = document.createElement('tr');
       row.dataset.name = file.name;
