@@ -83,7 +83,7 @@ window.brickyard = (function () {
       nextRefresh: function (timeoutMs) {
         return new Promise(function (resolve) {
           if (!current()) return;
-          if (document.hidden) setTimeout(resolve, timeoutMs);
+          if (document.hidden) setTimeout(function () { if (current()) resolve(); }, timeoutMs);
           else waiter = resolve;
         });
       },
