@@ -4,7 +4,7 @@
 // The program's loop never returns to the browser, so the host suspends it (Asyncify)
 // once per presentation, until the display's next refresh (the page's requestAnimationFrame).
 // While it sleeps the page runs: it paints, takes keys and saves the folder to IndexedDB.
-// A page at rest does only what a change asks for: the canvas gets the rows that changed.
+// A page at rest does only what a change asks for: the canvas gets the pixels that changed.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -40,6 +40,7 @@ bool PaintAll = true;
 // The frame pages as the presentations copied them to video memory, and the pages
 // whose copy in the presentation in progress changes what the screen shows.
 std::vector<uint8_t> CopiedFrame(size_t{kFramePages} * kPageBytes);
+bool CopiesKnown = false;  // false until a presentation after the last mode change
 bool ChangedPages[kFramePages];
 std::string ConsoleText;
 double LastYieldMs = 0;
@@ -155,10 +156,11 @@ void NoteCopiedPages() {
     const uint32_t bytes = page == kFramePages - 1 ? kLastPageBytes : kPageBytes;
     uint8_t* copied = &CopiedFrame[size_t{page} * kPageBytes];
     const uint8_t* now = pc::EmsLogicalPage(FrameHandle, page);
-    if (now != nullptr && SameBytes(now, copied, bytes)) continue;
+    if (CopiesKnown && now != nullptr && SameBytes(now, copied, bytes)) continue;
     ChangedPages[page] = true;
     if (now != nullptr) std::memcpy(copied, now, bytes);
   }
+  CopiesKnown = true;
 }
 
 // Gives the page its turn and comes back at the display's next refresh (or, when the
@@ -192,6 +194,7 @@ void OnHostEvent(pc::HostEvent event) {
       break;
     case pc::HostEvent::ModeChange:
       PaintAll = true;
+      CopiesKnown = false;  // a mode change may keep video memory or clear it
       PaintCanvas();
       PaintAll = true;
       break;
