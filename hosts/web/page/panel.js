@@ -347,7 +347,6 @@
         page.say('Nothing was added: the files of the same names in the folder stay as they were.');
         return;
       }
-      var names = files.map(function (file) { return file.name; });
       var shown = files.map(function (file) {
         return /\.png$/i.test(file.from) ? file.name + ' (from ' + file.from + ')' : file.name;
       });
@@ -358,10 +357,9 @@
         text += ' The editor\'s prompt takes names of up to 30 characters without spaces or ' +
                 'letters beyond ASCII: rename ' + quoted(cannotType) + ' to load it there.';
       }
-      // A change to the list, or to a brick it names (it may name new ones now).
-      var library = done.libraryChanged || names.some(function (name) { return /\.bmp$/i.test(name); });
-      if (library) text += ' ' + RESTART_NOTE;
-      page.say(text, library ? RESTART_ACTION : null);
+      // A change to the list, or to a brick it names.
+      if (done.libraryChanged) text += ' ' + RESTART_NOTE;
+      page.say(text, done.libraryChanged ? RESTART_ACTION : null);
     }).catch(function (error) {
       if (!error.refusal) console.error(error);
       page.say('Nothing was added: ' + error.message + '.');
