@@ -21,7 +21,7 @@ Module.brickyardFolder = (function () {
   var waiting = [];       // callbacks for the next store to finish
   var listeners = [];     // told (once per burst) that the folder changed
   var notifying = null;
-  var status = {saves: 0, lastError: null, stored: false};
+  var status = {saves: 0, lastError: null, stored: false, readError: null};
 
   function inFolder(name) {
     return typeof name === 'string' && name.indexOf(path + '/') === 0;
@@ -44,6 +44,11 @@ Module.brickyardFolder = (function () {
   // overtook, so a file gone during the store (a save's temporary) is no error.
   function store() {
     pending = null;
+    if (status.readError) {
+      // What IndexedDB keeps could not be read: a store would replace it with this folder.
+      finishStore('the folder it keeps could not be read: ' + status.readError);
+      return;
+    }
     if (saving) {
       changedSince = true;
       return;
@@ -57,16 +62,20 @@ Module.brickyardFolder = (function () {
         store();
         return;
       }
-      status.lastError = describe(error);
-      status.stored = !error;
       if (error) console.warn('brickyard: storing the folder failed:', error);
-      var done = waiting;
-      waiting = [];
-      done.forEach(function (callback) { callback(status.lastError); });
-      if (Module.brickyardPage && Module.brickyardPage.folderStored) {
-        Module.brickyardPage.folderStored(status.lastError);
-      }
+      finishStore(describe(error));
     });
+  }
+
+  function finishStore(error) {
+    status.lastError = error;
+    status.stored = !error;
+    var done = waiting;
+    waiting = [];
+    done.forEach(function (callback) { callback(error); });
+    if (Module.brickyardPage && Module.brickyardPage.folderStored) {
+      Module.brickyardPage.folderStored(error);
+    }
   }
 
   function changed() {
@@ -190,12 +199,13 @@ Module.brickyardFolder = (function () {
       });
       Module.brickyardCarry = null;
       Module.brickyardCarried = true;
-      status.stored = true;
+      status.readError = Module.brickyardReadError || null;
       return;
     }
     addRunDependency('brickyard-folder');
     FS.syncfs(true, function (error) {
       if (error) console.error('brickyard: reading the stored folder failed:', error);
+      status.readError = describe(error);
       status.stored = !error;
       removeRunDependency('brickyard-folder');
     });

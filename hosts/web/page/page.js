@@ -105,9 +105,8 @@ window.brickyard = (function () {
         if (!current()) return;
         status.stored = !error;
         if (error) {
-          say('The folder could not be stored in this browser (' + error + '): ' +
-              'the files since the last store are kept on this page only until it is closed. ' +
-              'Free some space or use "Download all" to keep them.');
+          say('The folder could not be stored in this browser (' + error + '). What changed since ' +
+              'the last store lives on this page only until it is closed: use "Download all" to keep it.');
         }
       },
       // The text mode is back and the program has printed its farewell.
@@ -131,10 +130,11 @@ window.brickyard = (function () {
 
   // A run of the program: on the folder the last run left (carry), or on the one the
   // browser kept (the first run of the page).
-  function start(carry) {
+  function start(carry, readError) {
     var module = {
       canvas: canvas,
       brickyardCarry: carry,
+      brickyardReadError: readError,
       print: function (text) { console.log(text); },
       printErr: function (text) { console.error(text); },
       onRuntimeInitialized: function () {
@@ -172,12 +172,13 @@ window.brickyard = (function () {
       return false;
     }
     var carry = folder().snapshot();
+    var readError = folder().status.readError;
     if (running) program._BrickyardLetGo();
     running = false;
     waiter = null;
     status.started = false;
     status.presentations = 0;
-    start(carry);
+    start(carry, readError);
     return true;
   }
 

@@ -505,6 +505,37 @@ async function badInputs(page, context) {
   await folderSettled(page);
   sameFolder(await folderFiles(page), before, 'after a refused store and a reload');
   console.log('ok: a store IndexedDB refuses is said at once; the last stored folder is kept');
+
+  // A page that cannot read what IndexedDB keeps works on, but stores nothing over it.
+  const other = await context.newPage();
+  await other.addInitScript(() => {
+    // The first transaction (the read at the start) fails; the ones after it would work.
+    const open = IDBDatabase.prototype.transaction;
+    let first = true;
+    IDBDatabase.prototype.transaction = function (...rest) {
+      if (first) {
+        first = false;
+        throw new DOMException('no reading today', 'UnknownError');
+      }
+      return open.apply(this, rest);
+    };
+  });
+  try {
+    await other.goto(url);
+    await startEditor(other);
+    await other.waitForFunction(() => /could not be read/.test(document.getElementById('message').textContent),
+                                null, {timeout: 10000});
+    await addFiles(other, [file('unstored.lvl', Buffer.alloc(640))]);
+    await other.waitForFunction(() => /could not be read/.test(document.getElementById('message').textContent),
+                                null, {timeout: 10000});
+  } finally {
+    await other.close();
+  }
+  await page.reload();
+  await startEditor(page);
+  await folderSettled(page);
+  sameFolder(await folderFiles(page), before, 'after a page that could not read the folder');
+  console.log('ok: a page that cannot read the kept folder says so and stores nothing over it');
 }
 
 // The samples back: each shipped file as shipped, the others kept.
