@@ -37,11 +37,11 @@ std::vector<uint32_t> Rgba(kScreenPixels);  // the canvas's picture, as it takes
 uint32_t Colour[256];                       // the DAC through the mask, as the canvas takes it
 uint64_t DacWrites = ~uint64_t{0};          // port writes when Colour was made
 bool PaintAll = true;
-// The frame pages as the presentations copied them to video memory, and the pages
-// whose copy in the presentation in progress changes what the screen shows.
+// The frame pages as the presentations copied them to video memory, and the screen rows
+// where the copies of the presentation in progress change what the screen shows.
 std::vector<uint8_t> CopiedFrame(size_t{kFramePages} * kPageBytes);
 bool CopiesKnown = false;  // false until a presentation after the last mode change
-bool ChangedPages[kFramePages];
+bool ChangedRows[pc::kScreenHeight];
 std::string ConsoleText;
 double LastYieldMs = 0;
 
@@ -95,11 +95,10 @@ bool PaintRow(int y, int* left, int* right) {
 }
 
 // The canvas gets the rectangle around the pixels that changed. Only the rows that
-// the last presentation can have changed are read: those of the frame pages it copied
-// with other bytes than before (see NoteCopiedPages), and the one pixel it stores where
-// it selects a bank, (0, 26p) in page p = 0, 4, 8, ... (display/frame.cpp);
-// nothing else writes video memory. A palette or mask write, a mode change or the first
-// picture has every row read.
+// the last presentation can have changed are read: those where it copied other bytes
+// than before (see NoteCopiedPages), and the one pixel it stores where it selects a bank,
+// (0, 26p) in page p = 0, 4, 8, ... (display/frame.cpp); nothing else writes video
+// memory. A palette or mask write, a mode change or the first picture has every row read.
 void PaintCanvas() {
   const pc::Counters& counters = pc::GetCounters();
   const uint64_t dacWrites = counters.port3C6 + counters.port3C8 + counters.port3C9;
@@ -108,35 +107,24 @@ void PaintCanvas() {
     DacWrites = dacWrites;
     PaintAll = true;
   }
-  bool read[pc::kScreenHeight] = {};
   int top = pc::kScreenHeight, bottom = 0, left = pc::kScreenWidth, right = 0;
-  if (PaintAll) {
-    for (bool& row : read) row = true;
-  } else {
-    for (uint16_t page = 0; page < kFramePages; ++page) {
-      const uint32_t first = page * kPageBytes;
-      if (!ChangedPages[page]) {
-        if (page % 4 == 0 && PaintPixel(0, 26 * page)) {
-          left = 0;
-          right = std::max(right, 1);
-          top = std::min(top, 26 * page);
-          bottom = std::max(bottom, 26 * page + 1);
-        }
-        continue;
-      }
-      const uint32_t end = first + (page == kFramePages - 1 ? kLastPageBytes : kPageBytes);
-      for (uint32_t y = first / pc::kScreenWidth; y * pc::kScreenWidth < end; ++y) read[y] = true;
-    }
-  }
-  PaintAll = false;
   for (int y = 0; y < pc::kScreenHeight; ++y) {
-    if (!read[y] || !PaintRow(y, &left, &right)) continue;
+    if (PaintAll || ChangedRows[y]) {
+      if (!PaintRow(y, &left, &right)) continue;
+    } else if (y % 104 != 0 || !PaintPixel(0, y)) {  // 104 rows: 26 x the 4 pages of a bank
+      continue;
+    } else {
+      left = 0;
+      right = std::max(right, 1);
+    }
     top = std::min(top, y);
     bottom = std::max(bottom, y + 1);
   }
+  PaintAll = false;
   PagePresent(Rgba.data(), left, top, right, bottom);
 }
 
+// Whether count bytes (a multiple of 8) are the same, compared 8 at a time.
 bool SameBytes(const uint8_t* a, const uint8_t* b, uint32_t count) {
   for (uint32_t i = 0; i < count; i += 8) {
     uint64_t x, y;
@@ -147,18 +135,30 @@ bool SameBytes(const uint8_t* a, const uint8_t* b, uint32_t count) {
   return true;
 }
 
-// At the start of a presentation: the pages it will copy (those PageDirty marks) whose
-// bytes differ from what the last copy of the page put on the screen.
+// At the start of a presentation: the screen rows where the pages it will copy (those
+// PageDirty marks) hold other bytes than the last copy of the page put on the screen.
+// A page starts and ends at a multiple of 128 bytes, so every piece of a row is whole
+// 8-byte units.
 void NoteCopiedPages() {
+  for (bool& row : ChangedRows) row = false;
   for (uint16_t page = 0; page < kFramePages; ++page) {
-    ChangedPages[page] = false;
     if (PageDirty[page] == 0) continue;
-    const uint32_t bytes = page == kFramePages - 1 ? kLastPageBytes : kPageBytes;
-    uint8_t* copied = &CopiedFrame[size_t{page} * kPageBytes];
+    const uint32_t first = page * kPageBytes;
+    const uint32_t end = first + (page == kFramePages - 1 ? kLastPageBytes : kPageBytes);
+    uint8_t* copied = &CopiedFrame[first];
     const uint8_t* now = pc::EmsLogicalPage(FrameHandle, page);
-    if (CopiesKnown && now != nullptr && SameBytes(now, copied, bytes)) continue;
-    ChangedPages[page] = true;
-    if (now != nullptr) std::memcpy(copied, now, bytes);
+    for (uint32_t at = first; at < end;) {
+      const uint32_t y = at / pc::kScreenWidth;
+      const uint32_t to = std::min(end, (y + 1) * pc::kScreenWidth);
+      const uint32_t offset = at - first;
+      if (now == nullptr) {
+        ChangedRows[y] = true;
+      } else if (!CopiesKnown || !SameBytes(now + offset, copied + offset, to - at)) {
+        ChangedRows[y] = true;
+        std::memcpy(copied + offset, now + offset, to - at);
+      }
+      at = to;
+    }
   }
   CopiesKnown = true;
 }
