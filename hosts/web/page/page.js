@@ -171,6 +171,7 @@ window.brickyard = (function () {
                                    'you saved it (Shift+F1), as when you press Esc.')) {
       return false;
     }
+    say('');
     var carry = folder().snapshot();
     var readError = folder().status.readError;
     if (running) program._BrickyardLetGo();

@@ -467,7 +467,5 @@
     page.say('The ' + files.length + ' sample files are in the folder. ' + RESTART_NOTE, RESTART_ACTION);
   });
 
-  document.getElementById('restart').addEventListener('click', function () {
-    if (page.restart()) page.say('');
-  });
+  document.getElementById('restart').addEventListener('click', function () { page.restart(); });
 })();
