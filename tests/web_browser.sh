@@ -56,13 +56,15 @@ site=("$work"/site/brickyard-web-*)
   { echo "FAIL: ${zips[0]} holds no page in a brickyard-web-VERSION folder" >&2; exit 1; }
 
 # The library the test adds: two BMP bricks, a tall one the samples have, a PNG brick
-# with transparency, and a Bricks.lst naming them. The folder it makes: the samples with
-# these, the PNG as the independent conversion makes it.
+# with transparency, a Bricks.lst naming them, and bricks of awkward names it does not.
+# The folder it makes: the samples with these, the PNG as the independent conversion
+# makes it.
 library="$work/library" folder="$work/folder"
 mkdir -p "$library" "$folder"
 cp "$fixtures/expected/grey-8.bmp" "$fixtures/expected/palette-4.bmp" "$fixtures/rgba-8.png" \
    "$top/samples/pillar.bmp" "$library/"
 printf 'rgba-8.bmp\r\ngrey-8.bmp\r\npillar.bmp\r\npalette-4.bmp\r\n' >"$library/Bricks.lst"
+for name in 'semi;colon.bmp' 'two words.bmp' 'été.bmp'; do cp "$top/samples/red.bmp" "$library/$name"; done
 mkdir -p "$work/samples"
 for file in "$top"/samples/*; do
   case "$file" in *.keys | *.txt) ;; *) cp "$file" "$folder/" && cp "$file" "$work/samples/" ;; esac
