@@ -1,60 +1,77 @@
 #!/usr/bin/env python3
-"""Draws the page's icons: a wall of bevelled bricks on black, as the editor's grid shows
-them, at each size the web app manifest names.
-    make_icons.py OUTPUT_FOLDER"""
+"""Draws the page's icons: the program's icon (tools/make_icons.cpp), the sample library's
+red brick upright on a square of 34 x 34 brick pixels, at the sizes the web app manifest
+names. Each icon pixel is the average of 8 x 8 samples of the brick; where samples fall
+beside it the pixel is as transparent as their share.
+    make_icons.py BRICK.bmp OUTPUT_FOLDER"""
 import os
 import struct
 import sys
 import zlib
 
-# Brick colours by row, top to bottom (red, gold, green, blue).
-ROWS = [(200, 40, 40), (220, 170, 30), (40, 170, 60), (40, 90, 210)]
+SIZES = (192, 512)
+SQUARE, LEFT, TOP, SAMPLES = 34, 1, 9, 8
 
 
-def pixel(x, y, size):
-    margin = size // 8
-    inner = size - 2 * margin
-    if not (margin <= x < size - margin and margin <= y < size - margin):
-        return (0, 0, 0)
-    u, v = x - margin, y - margin
-    row_height = inner // len(ROWS)
-    row = min(v // row_height, len(ROWS) - 1)
-    width = inner // 2
-    offset = width // 2 if row % 2 else 0
-    bx = (u + offset) % width
-    by = v - row * row_height
-    gap = max(1, size // 64)
-    if bx < gap or by < gap:
-        return (0, 0, 0)
-    bevel = max(1, size // 48)
-    r, g, b = ROWS[row]
-    if bx < gap + bevel or by < gap + bevel:
-        return tuple(min(255, c + 70) for c in (r, g, b))
-    if bx >= width - bevel or by >= row_height - bevel:
-        return tuple(c // 2 for c in (r, g, b))
-    return (r, g, b)
+def read_brick(path):
+    """The 32 x 16 pixels of a brick bitmap as the loader reads them: from byte 54, three
+    bytes a pixel (blue, green, red), the file's first row at the top."""
+    with open(path, 'rb') as f:
+        data = f.read()
+    pixels = data[54:54 + 32 * 16 * 3]
+    if len(pixels) < 32 * 16 * 3:
+        sys.exit('%s: shorter than a 32 x 16 brick' % path)
+    return [(pixels[3 * i + 2], pixels[3 * i + 1], pixels[3 * i]) for i in range(32 * 16)]
 
 
-def png(size):
-    raw = bytearray()
-    for y in range(size):
-        raw.append(0)
-        for x in range(size):
-            raw.extend(pixel(x, y, size))
+def samples_along(size, offset, length):
+    """For each icon pixel along one axis: {brick pixel: how many of its samples fall there}."""
+    along = []
+    for p in range(size):
+        counts = {}
+        for s in range(SAMPLES):
+            t = (p + (s + 0.5) / SAMPLES) * SQUARE / size - offset
+            if 0 <= t < length:
+                counts[int(t)] = counts.get(int(t), 0) + 1
+        along.append(counts)
+    return along
 
+
+def icon(brick, size):
+    across, down = samples_along(size, LEFT, 32), samples_along(size, TOP, 16)
+    rows = []
+    for vs in down:
+        row = bytearray([0])
+        for us in across:
+            r = g = b = inside = 0
+            for v, nv in vs.items():
+                for u, nu in us.items():
+                    c, n = brick[v * 32 + u], nv * nu
+                    r, g, b, inside = r + n * c[0], g + n * c[1], b + n * c[2], inside + n
+            if inside:
+                row += bytes((r // inside, g // inside, b // inside,
+                              inside * 255 // (SAMPLES * SAMPLES)))
+            else:
+                row += bytes(4)
+        rows.append(bytes(row))
+    return b''.join(rows)
+
+
+def png(size, raw):
     def chunk(kind, data):
         return (struct.pack('>I', len(data)) + kind + data +
                 struct.pack('>I', zlib.crc32(kind + data) & 0xFFFFFFFF))
 
-    header = struct.pack('>IIBBBBB', size, size, 8, 2, 0, 0, 0)
+    header = struct.pack('>IIBBBBB', size, size, 8, 6, 0, 0, 0)
     return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', header) +
-            chunk(b'IDAT', zlib.compress(bytes(raw), 9)) + chunk(b'IEND', b''))
+            chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b''))
 
 
-def main(folder):
+def main(brick_path, folder):
+    brick = read_brick(brick_path)
     os.makedirs(folder, exist_ok=True)
-    for size in (192, 512):
-        data = png(size)
+    for size in SIZES:
+        data = png(size, icon(brick, size))
         path = os.path.join(folder, 'icon-%d.png' % size)
         if not os.path.isfile(path) or open(path, 'rb').read() != data:
             with open(path, 'wb') as f:
@@ -62,6 +79,6 @@ def main(folder):
 
 
 if __name__ == '__main__':
-    if len(sys.argv) != 2:
+    if len(sys.argv) != 3:
         sys.exit(__doc__)
-    main(sys.argv[1])
+    main(sys.argv[1], sys.argv[2])
