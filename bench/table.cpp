@@ -222,7 +222,7 @@ Line MeasuredLine(const Row& row, const Results& results) {
   return line;
 }
 
-Line ProcessLine(const ProcessFigure& p) {
+Line ProcessLine(const ProcessFigure& p, const Results& results) {
   Line line(kColumns);
   line[kOperation] = p.label;
   line[kTarget] = p.target;
@@ -232,6 +232,12 @@ Line ProcessLine(const ProcessFigure& p) {
   } else {
     line[kTime] = Fixed(p.value, p.value >= 100 ? 0 : 1) + " " + p.unit;
     line[kStanding] = p.target == "-" ? "-" : p.met ? "met" : "MISSED";
+  }
+  auto floor = p.floorOf != nullptr ? results.find(p.floorOf) : results.end();
+  if (floor != results.end() && floor->second.error.empty() && floor->second.nanoseconds > 0) {
+    const double share = 100 * floor->second.nanoseconds * p.floorRate / 1e9;
+    line[kFloorTime] = Fixed(share, 2) + " % core";
+    if (!p.unit.empty()) line[kRatio] = Fixed(p.value / share, 2) + "x";
   }
   return line;
 }
@@ -278,7 +284,7 @@ void PrintTable(const Results& results, const std::vector<ProcessFigure>& proces
   lines.emplace_back(kHeads, kHeads + kColumns);
   lines.emplace_back(kColumns);
   for (const Row& row : kRows) lines.push_back(MeasuredLine(row, results));
-  for (const ProcessFigure& p : processes) lines.push_back(ProcessLine(p));
+  for (const ProcessFigure& p : processes) lines.push_back(ProcessLine(p, results));
 
   size_t width[kColumns] = {};
   for (const Line& line : lines) {
