@@ -8,7 +8,7 @@ WEB_PORT ?= 8000
 # Debian's emscripten runs its JavaScript tools with the system's node modules.
 EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs$${NODE_PATH:+:$$NODE_PATH}
 
-.PHONY: all run test bench fuzz deps clean format web serve-web
+.PHONY: all run test bench fuzz coverage deps clean format web serve-web
 
 all: $(BUILD)/.configured
 	cmake --build $(BUILD) -j $(JOBS)
@@ -41,6 +41,13 @@ fuzz:
 	  -DBRICKYARD_SANITIZE=ON -DBRICKYARD_WERROR=ON $(CMAKE_FLAGS)
 	cmake --build $(TEST_BUILD) -j $(JOBS) --target soak_test
 	BRICKYARD_SOAK_KEYS=$(SOAK_KEYS) $(TEST_BUILD)/tests/soak_test
+
+# A coverage report (not part of make test): a gcc --coverage build in $(COVERAGE_BUILD),
+# the suite and the fuzz corpora, gcovr's report in $(COVERAGE_BUILD)/report/.
+COVERAGE_BUILD ?= build/coverage
+coverage:
+	@scripts/install-deps coverage
+	scripts/run-coverage $(COVERAGE_BUILD) $(JOBS)
 
 # The editor in the browser: $(WEB_BUILD)/index.html with brickyard.js, .wasm and .data.
 web: $(WEB_BUILD)/.configured
