@@ -305,6 +305,53 @@ TEST(LevelCheckTest, SampleLibraryIsSound) {
   EXPECT_EQ(run.output.find("defect"), std::string::npos) << run.output;
 }
 
+// Names as the list reader takes them: a ";" inside a name is part of it, bytes a terminal
+// might act on are shown escaped, a lone carriage return ends a line, and from code 257 on
+// it is the table, not the store, that a brick does not fit.
+TEST(LevelCheckTest, ReportsNamesAsTheListReaderTakesThem) {
+  const std::string folder = ScratchFolder("names");
+  WriteFile(folder + "/good.bmp", Bmp(16, Solid(512, 0xC03020)));
+  WriteFile(folder + "/stub.bmp", std::string(30, '\x10'));
+  std::string list = "good.bmp;no-comment\r\n";
+  list += "a\\b\x7F\xE9.bmp\r\n";
+  list += "stub.bmp\r" + std::string(36, 'n') + "\r\n";
+  for (int i = 0; i < 256; ++i) list += "good.bmp\r\n";
+  WriteFile(folder + "/Bricks.lst", list);
+
+  const ToolRun run = RunTool({"check", "-C", folder}, "/");
+  EXPECT_EQ(run.status, 1) << run.errors;
+  const char* expected[] = {
+      ": 261 names, 128 bricks loaded\n",
+      "   1  good.bmp;no-comment               missing\n"
+      "        warning: \";\" inside the name: a comment after a name needs a separator first\n",
+      "   2  a\\x5Cb\\x7F\\xE9.bmp                missing\n"
+      "        defect: cannot open a\\x5Cb\\x7F\\xE9.bmp: No such file or directory;",
+      "   3  stub.bmp                          short  30 of 1590\n",
+      "        defect: too short for a BMP header (54 bytes)\n",
+      "   4  nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn  missing\n"
+      "        warning: line 4: a name longer than 32 bytes, cut after its 32nd\n",
+      " 256  good.bmp                          short  1590 of 1590\n"
+      "        defect: does not fit: the pixel store has 0 bytes left\n"
+      " 257  good.bmp                          short  1590 of 1590\n"
+      "        defect: does not fit: the brick table has 256 entries\n",
+  };
+  for (const char* piece : expected) {
+    EXPECT_NE(run.output.find(piece), std::string::npos) << "missing:\n" << piece << "\nin:\n"
+                                                         << run.output;
+  }
+}
+
+// Output that cannot be written is an error, never a success.
+TEST(LevelToolErrorsTest, AnUnwrittenStandardOutputIsStatusTwo) {
+  for (const char* command : {"show demo.lvl", "check"}) {
+    const ToolRun run = RunProgram(
+        "/bin/sh", {"-c", std::string("exec \"$0\" ") + command + " >/dev/full", BRICKYARD_LEVEL_TOOL},
+        kSamples);
+    EXPECT_EQ(run.status, 2) << command;
+    EXPECT_EQ(run.errors, "brickyard-level: cannot write standard output\n") << command;
+  }
+}
+
 TEST(LevelToolErrorsTest, OneLineAndStatusTwoAndNothingWritten) {
   const std::string folder = ScratchFolder("errors");
   CopyFolder(kSamples, folder);
