@@ -23,10 +23,14 @@ int main(int argc, char** argv) {
   if (options.command == "show") status = RunShow(options, &error);
   if (options.command == "pack") status = RunPack(options, &error);
   if (options.command == "check") status = RunCheck(options, &error);
+  if (options.command == "brick") status = RunBrick(options, &error);
+  if (options.command == "list") status = RunList(options, &error);
+  if (options.command == "sheet") status = RunSheet(options, &error);
+  if (options.command == "diff") status = RunDiff(options, &error);
   if (std::fflush(stdout) != 0 && status != 2) {
     error = "cannot write standard output";
     status = 2;
   }
-  if (status == 2) std::fprintf(stderr, "brickyard-level: %s\n", error.c_str());
+  if (status == 2 && !error.empty()) std::fprintf(stderr, "brickyard-level: %s\n", error.c_str());
   return status;
 }

@@ -8,26 +8,51 @@ const char kToolUsage[] =
     "usage: brickyard-level render LEVEL [-C DIR] [-o OUT.png] [--scale N] [--grid]\n"
     "       brickyard-level show LEVEL [-C DIR]\n"
     "       brickyard-level pack TEXT [-o LEVEL]\n"
-    "       brickyard-level check [-C DIR]\n";
+    "       brickyard-level check [-C DIR]\n"
+    "       brickyard-level brick PNG... [-o OUT.bmp | -d DIR]\n"
+    "       brickyard-level list NAME... [-o FILE] [--append]\n"
+    "       brickyard-level sheet [-C DIR] [-o OUT.png] [--scale N]\n"
+    "       brickyard-level diff A.lvl B.lvl [-C DIR] [-o OUT.png]\n"
+    "\n"
+    "  render  the whole level as a picture, as the editor draws it\n"
+    "  show    the level as text, with what in it names no brick\n"
+    "  pack    a level written as text into a 640-byte level file\n"
+    "  check   the brick library as the editor loads it, against its files\n"
+    "  brick   PNG pictures (32 x 16, or 32 x 32 for a tall brick) into brick bitmaps\n"
+    "  list    a Bricks.lst naming the bricks in the order given, or names added to one\n"
+    "  sheet   a picture of the whole library as the editor shows it, codes marked\n"
+    "  diff    the cells in which two levels differ; status 0 equal, 1 different\n";
 
 namespace {
 
 struct CommandShape {
   const char* name;
-  int inputs;  // how many LEVEL or TEXT arguments it takes
-  bool folder, output, scale, grid;
+  int inputs;   // how many arguments it takes, or at least how many
+  bool more;    // whether it takes any number from there on
+  const char* inputName;  // what the usage calls them
+  bool folder, output, scale, grid, directory, append;
 };
 
 const CommandShape kCommands[] = {
-    {"render", 1, true, true, true, true},
-    {"show", 1, true, false, false, false},
-    {"pack", 1, false, true, false, false},
-    {"check", 0, true, false, false, false},
+    {"render", 1, false, "a LEVEL file", true, true, true, true, false, false},
+    {"show", 1, false, "a LEVEL file", true, false, false, false, false, false},
+    {"pack", 1, false, "a TEXT file", false, true, false, false, false, false},
+    {"check", 0, false, "", true, false, false, false, false, false},
+    {"brick", 1, true, "a PNG file", false, true, false, false, true, false},
+    {"list", 1, true, "a brick NAME", false, true, false, false, false, true},
+    {"sheet", 0, false, "", true, true, true, false, false, false},
+    {"diff", 2, false, "two LEVEL files", true, true, false, false, false, false},
 };
 
 bool Refuse(std::string* error, const std::string& message) {
   *error = message;
   return false;
+}
+
+bool Allowed(const CommandShape& shape, const std::string& arg) {
+  return (arg == "-C" && shape.folder) || (arg == "-o" && shape.output) ||
+         (arg == "--scale" && shape.scale) || (arg == "--grid" && shape.grid) ||
+         (arg == "-d" && shape.directory) || (arg == "--append" && shape.append);
 }
 
 }  // namespace
@@ -46,37 +71,44 @@ bool ParseToolOptions(const std::vector<std::string>& arguments, ToolOptions* op
   if (shape == nullptr) return Refuse(error, "unknown command '" + arguments[0] + "'");
   options->command = shape->name;
 
-  bool haveFolder = false, haveOutput = false, haveScale = false;
+  bool haveFolder = false, haveOutput = false, haveScale = false, haveDirectory = false;
+  bool onlyInputs = false;  // after "--", every argument is an input
   for (size_t i = 1; i < arguments.size(); ++i) {
     const std::string& arg = arguments[i];
+    if (onlyInputs || arg == "-" || arg.size() < 2 || arg[0] != '-') {
+      options->inputs.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      onlyInputs = true;
+      continue;
+    }
     if (arg == "--help" || arg == "-h") {
       options->help = true;
       return true;
     }
-    const bool takesValue = arg == "-C" || arg == "-o" || arg == "--scale";
-    const bool allowed = (arg == "-C" && shape->folder) || (arg == "-o" && shape->output) ||
-                         (arg == "--scale" && shape->scale) || (arg == "--grid" && shape->grid);
-    if (arg.size() > 1 && arg[0] == '-' && !allowed) {
-      const bool known = takesValue || arg == "--grid";
+    const bool takesValue = arg == "-C" || arg == "-o" || arg == "--scale" || arg == "-d";
+    if (!Allowed(*shape, arg)) {
+      const bool known = takesValue || arg == "--grid" || arg == "--append";
       return Refuse(error, known ? options->command + " takes no option " + arg
                                  : "unknown option '" + arg + "'");
     }
-    if (arg == "--grid") {
-      options->grid = true;
-      continue;
-    }
-    if (!takesValue) {
-      options->inputs.push_back(arg);
+    if (arg == "--grid" || arg == "--append") {
+      (arg == "--grid" ? options->grid : options->append) = true;
       continue;
     }
     if (i + 1 >= arguments.size()) return Refuse(error, "option " + arg + " needs an argument");
     const std::string& value = arguments[++i];
     if (value.empty()) return Refuse(error, "option " + arg + " needs a non-empty argument");
-    bool& seen = arg == "-C" ? haveFolder : arg == "-o" ? haveOutput : haveScale;
+    bool& seen = arg == "-C"   ? haveFolder
+                 : arg == "-o" ? haveOutput
+                 : arg == "-d" ? haveDirectory
+                               : haveScale;
     if (seen) return Refuse(error, "option " + arg + " given twice");
     seen = true;
     if (arg == "-C") options->folder = value;
     if (arg == "-o") options->output = value;
+    if (arg == "-d") options->directory = value;
     if (arg == "--scale") {
       char* end = nullptr;
       const long scale = std::strtol(value.c_str(), &end, 10);
@@ -87,12 +119,13 @@ bool ParseToolOptions(const std::vector<std::string>& arguments, ToolOptions* op
     }
   }
   const auto count = static_cast<int>(options->inputs.size());
-  if (count < shape->inputs) {
-    return Refuse(error, options->command + " needs " +
-                             (options->command == "pack" ? "a TEXT file" : "a LEVEL file"));
-  }
-  if (count > shape->inputs) {
+  if (count < shape->inputs) return Refuse(error, options->command + " needs " + shape->inputName);
+  if (count > shape->inputs && !shape->more) {
     return Refuse(error, "unexpected argument '" + options->inputs[shape->inputs] + "'");
+  }
+  if (haveOutput && haveDirectory) return Refuse(error, "brick takes -o or -d, not both");
+  if (options->command == "brick" && haveOutput && count > 1) {
+    return Refuse(error, "brick -o OUT.bmp takes one PNG; give -d DIR for several");
   }
   return true;
 }

@@ -8,12 +8,14 @@
 #include "level_text.h"
 
 struct ToolOptions {
-  std::string command;              // render, show, pack or check
-  std::vector<std::string> inputs;  // LEVEL or TEXT
+  std::string command;              // render, show, pack, check, brick, list, sheet or diff
+  std::vector<std::string> inputs;  // LEVEL, TEXT, PNG or NAME arguments
   std::string folder = ".";         // -C: where Bricks.lst and its bitmaps are
   std::string output;               // -o; empty: the command's default
+  std::string directory;            // -d (brick): the folder the bitmaps go to
   int scale = 1;                    // --scale, 1..8
   bool grid = false;                // --grid
+  bool append = false;              // --append (list)
   bool help = false;
 };
 
@@ -31,8 +33,13 @@ std::string ReplaceExtension(const std::string& path, const std::string& extensi
 bool ReadLevelFile(const std::string& path, LevelBytes* level, std::string* error);
 
 // The commands. Each returns the exit status: 0 done, 1 (check) a brick the editor will
-// not show as its file pictures it, 2 an error, with its one line in *error.
+// not show as its file pictures it or (diff) levels that differ, 2 an error, with its one
+// line in *error (left empty where the command has already written its own lines).
 int RunRender(const ToolOptions& options, std::string* error);
 int RunShow(const ToolOptions& options, std::string* error);
 int RunPack(const ToolOptions& options, std::string* error);
 int RunCheck(const ToolOptions& options, std::string* error);
+int RunBrick(const ToolOptions& options, std::string* error);
+int RunList(const ToolOptions& options, std::string* error);
+int RunSheet(const ToolOptions& options, std::string* error);
+int RunDiff(const ToolOptions& options, std::string* error);

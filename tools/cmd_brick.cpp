@@ -1,0 +1,60 @@
+// brick: PNG pictures made into the brick bitmaps the editor's loader reads.
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "atomic_file.h"
+#include "editor_library.h"
+#include "level_tool.h"
+#include "png_brick.h"
+
+namespace {
+
+std::string BaseName(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Where the bitmap for png goes: -o, or -d DIR with the PNG's own name, or beside it.
+std::string OutputFor(const ToolOptions& options, const std::string& png) {
+  if (!options.output.empty()) return options.output;
+  const std::string name = ReplaceExtension(options.directory.empty() ? png : BaseName(png), ".bmp");
+  if (options.directory.empty()) return name;
+  const std::string& dir = options.directory;
+  return dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
+// One PNG: false with what is wrong, and nothing written.
+bool MakeBrick(const std::string& pngPath, const std::string& outPath, std::string* error) {
+  if (AbsolutePath(outPath) == AbsolutePath(pngPath)) {
+    *error = "the bitmap would replace the picture; give -o OUT.bmp or -d DIR";
+    return false;
+  }
+  std::string bytes;
+  if (!ReadWholeFile(pngPath, &bytes, error)) return false;
+  const std::vector<uint8_t> png(bytes.begin(), bytes.end());
+  std::vector<uint8_t> bmp;
+  if (!PngToBrickBitmap(png, &bmp, error)) return false;
+  return WriteFileAtomically(outPath, std::string(bmp.begin(), bmp.end()), error);
+}
+
+}  // namespace
+
+int RunBrick(const ToolOptions& options, std::string* error) {
+  int status = 0;
+  std::set<std::string> written;  // each output once: a later PNG must not replace it
+  for (const std::string& png : options.inputs) {
+    const std::string out = OutputFor(options, png);
+    std::string reason;
+    if (!written.insert(AbsolutePath(out)).second) {
+      reason = out + " is the bitmap of an earlier PNG too";
+    } else if (MakeBrick(png, out, &reason)) {
+      continue;
+    }
+    std::fprintf(stderr, "%s: %s\n", png.c_str(), reason.c_str());
+    status = 2;
+  }
+  error->clear();
+  return status;
+}
