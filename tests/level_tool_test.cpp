@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -350,6 +352,39 @@ TEST(LevelToolErrorsTest, AnUnwrittenStandardOutputIsStatusTwo) {
     EXPECT_EQ(run.status, 2) << command;
     EXPECT_EQ(run.errors, "brickyard-level: cannot write standard output\n") << command;
   }
+}
+
+// On a full disk a picture or a level is not written, and the file it would have replaced
+// stays whole: no truncated output, no temporary left behind.
+TEST(LevelToolErrorsTest, AFullDiskKeepsTheOldFiles) {
+  std::string why;
+  const std::string disk =
+      MountFullDisk({{"old.png", "the old picture"}, {"old.lvl", std::string(640, '\x07')}}, &why);
+  if (disk.empty()) GTEST_SKIP() << why;
+  const std::string folder = ScratchFolder("library");
+  CopyFolder(kSamples, folder);
+  const struct {
+    std::vector<std::string> arguments;
+    std::string error;
+  } cases[] = {
+      {{"render", "demo.lvl", "-o", disk + "/old.png"}, "cannot write " + disk + "/old.png"},
+      {{"pack", "demo.txt", "-o", disk + "/old.lvl"},
+       "cannot write " + disk + "/old.lvl: No space left on device"},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = RunTool(c.arguments, folder);
+    EXPECT_EQ(run.status, 2) << c.error;
+    EXPECT_EQ(run.errors, "brickyard-level: " + c.error + "\n");
+  }
+  EXPECT_EQ(ReadFile(disk + "/old.png"), "the old picture");
+  EXPECT_EQ(ReadFile(disk + "/old.lvl"), std::string(640, '\x07'));
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(disk)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"filler", "old.lvl", "old.png"}));
+  umount(disk.c_str());
 }
 
 TEST(LevelToolErrorsTest, OneLineAndStatusTwoAndNothingWritten) {
