@@ -1,14 +1,22 @@
-# Brickyard's front door: make run, make test, make bench.
+# Brickyard's front door: make run, make test, make bench; make install, make package.
+#   make run        build (build/release) and open the editor on a copy of samples/
+#   make test       the sanitized build (build/asan) and every test
+#   make bench      the benchmarks
+#   make install    install the release build into PREFIX (default /usr/local); DESTDIR stages
+#   make package    the Debian package build/release/brickyard_VERSION_ARCH.deb
+#   make web, make serve-web, make fuzz, make format, make clean
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build/release
 TEST_BUILD ?= build/asan
 CMAKE_FLAGS ?=
 WEB_BUILD ?= build/web
 WEB_PORT ?= 8000
+PREFIX ?= /usr/local
+DESTDIR ?=
 # Debian's emscripten runs its JavaScript tools with the system's node modules.
 EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs$${NODE_PATH:+:$$NODE_PATH}
 
-.PHONY: all run test bench fuzz coverage deps clean format web serve-web
+.PHONY: all run test bench fuzz coverage deps clean format web serve-web install package
 
 all: $(BUILD)/.configured
 	cmake --build $(BUILD) -j $(JOBS)
@@ -23,6 +31,15 @@ $(BUILD)/.configured: CMakeLists.txt
 
 run: all
 	@scripts/run-editor $(BUILD)
+
+# The programs, samples, manual, man pages, desktop entry and icons under $(DESTDIR)$(PREFIX).
+install: all
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# CPack's DEB generator; dpkg-shlibdeps finds the package's dependencies.
+package: all
+	@scripts/install-deps package
+	cd $(BUILD) && cpack
 
 test:
 	@scripts/install-deps all

@@ -34,7 +34,8 @@ void MeasureFloors(const std::vector<uint64_t>& bytes, Results* results) {
   for (uint64_t n : wanted) {
     if (n == 0 || n > kBufferBytes) continue;
     benchmark::RegisterBenchmark(FloorName(n).c_str(), CopyFloor, n);
-    sizes += (sizes.empty() ? "" : "|") + std::to_string(n);
+    if (!sizes.empty()) sizes += "|";
+    sizes += std::to_string(n);
   }
   if (sizes.empty()) return;
   const Results floors = RunRegistered("^floor/memcpy/(" + sizes + ")(/.*)?$");

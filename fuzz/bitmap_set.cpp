@@ -10,7 +10,8 @@ BitmapSet DecodeBitmapSet(const uint8_t* data, size_t size) {
     at += 3;
     if (length > kMaxBitmapFile) length = kMaxBitmapFile;
     if (length > size - at) length = size - at;
-    const std::string name = "f" + std::to_string(k);
+    std::string name = "f";  // appended: GCC 12 warns wrongly (-Wrestrict) on "f" + a temporary
+    name += std::to_string(k);
     if ((flags & kRecordMissing) == 0) {
       set.files[name] = std::string(reinterpret_cast<const char*>(data + at), length);
     }

@@ -90,7 +90,9 @@ class ScreenTest : public MachineTest {
     }
     const std::string brush = std::to_string(EditorState.brush);
     p.Text(0, 450, brush, 5);
-    p.Text(8 * static_cast<int>(brush.size()), 450, "/" + std::to_string(BrickCount), 13);
+    std::string count = "/";  // appended: GCC 12 warns wrongly (-Wrestrict) on "/" + a temporary
+    count += std::to_string(BrickCount);
+    p.Text(8 * static_cast<int>(brush.size()), 450, count, 13);
   }
   void ExpectFrame(const Picture640& p) {
     EXPECT_EQ(FrameDifferences([&p](int x, int y) { return p.At(x, y); }), "");

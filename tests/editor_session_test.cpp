@@ -115,7 +115,9 @@ class Screen {
     }
     const std::string number = std::to_string(brush);
     Text(0, 450, number, 5);
-    Text(8 * static_cast<int>(number.size()), 450, "/" + std::to_string(BrickCount), 13);
+    std::string count = "/";  // appended: GCC 12 warns wrongly (-Wrestrict) on "/" + a temporary
+    count += std::to_string(BrickCount);
+    Text(8 * static_cast<int>(number.size()), 450, count, 13);
   }
   uint32_t At(int x, int y) const {
     const uint8_t* c = Palette[rgb_[640 * y + x]];

@@ -1,6 +1,7 @@
 // The headless host: its script language, options, screenshots and trace.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "machine.h"
@@ -81,6 +82,7 @@ TEST(HeadlessTest, BadCommandLinesGiveOneLineAndStatusTwo) {
     const HeadlessRun run = RunHeadless(arguments);
     EXPECT_EQ(run.status, 2) << run.errors;
     EXPECT_EQ(run.errors.find("brickyard-headless: "), 0u) << run.errors;
+    EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
     EXPECT_EQ(run.output, "");
   }
 }

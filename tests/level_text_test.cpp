@@ -30,6 +30,15 @@ std::string Rows(int count, const std::string& cell = "..") {
   return text;
 }
 
+// An empty grid whose first cell is written as `first`. Built by appending: GCC 12 at -O2
+// warns (-Wrestrict, wrongly) about "literal" + std::string temporaries.
+std::string GridStartingWith(const std::string& first) {
+  std::string text = first;
+  text += Row("..").substr(2);
+  text += Rows(19);
+  return text;
+}
+
 TEST(LevelTextTest, GridLinesRoundTripAnyContents) {
   std::mt19937 random(8);
   for (int round = 0; round < 50; ++round) {
@@ -96,10 +105,10 @@ TEST(LevelTextTest, MalformedTextNamesLineAndColumn) {
        "more than 32 cells on a grid line"},
       {Rows(4) + "..  1G" + Row("..").substr(2) + Rows(15), 5, 5,
        "cell '1G' is neither two hex digits nor .."},
-      {"\t123" + Row("..").substr(2) + Rows(19), 1, 2,
+      {GridStartingWith("\t123"), 1, 2,
        "cell '123' is neither two hex digits nor .."},
-      {"." + Row("..").substr(2) + Rows(19), 1, 1, "cell '.' is neither two hex digits nor .."},
-      {"\x01\x02" + Row("..").substr(2) + Rows(19), 1, 1,
+      {GridStartingWith("."), 1, 1, "cell '.' is neither two hex digits nor .."},
+      {GridStartingWith("\x01\x02"), 1, 1,
        "cell '\\x01\\x02' is neither two hex digits nor .."},
   };
   for (const Case& c : cases) {

@@ -15,7 +15,15 @@ std::string Hex(uint8_t code) {
   return text;
 }
 
-std::string Cell(int x, int y) { return "(" + std::to_string(x) + "," + std::to_string(y) + ")"; }
+// Appended piece by piece: GCC 12 at -O2 warns (-Wrestrict, wrongly) about "(" + a temporary.
+std::string Cell(int x, int y) {
+  std::string text = "(";
+  text += std::to_string(x);
+  text += ",";
+  text += std::to_string(y);
+  text += ")";
+  return text;
+}
 
 }  // namespace
 

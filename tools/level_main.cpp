@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "brickyard_version.h"
 #include "level_tool.h"
 
 int main(int argc, char** argv) {
@@ -16,6 +17,10 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     std::fputs(kToolUsage, stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::puts("brickyard-level " BRICKYARD_VERSION_TEXT);
     return 0;
   }
   int status = 2;

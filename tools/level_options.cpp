@@ -13,6 +13,7 @@ const char kToolUsage[] =
     "       brickyard-level list NAME... [-o FILE] [--append]\n"
     "       brickyard-level sheet [-C DIR] [-o OUT.png] [--scale N]\n"
     "       brickyard-level diff A.lvl B.lvl [-C DIR] [-o OUT.png]\n"
+    "       brickyard-level --help | --version\n"
     "\n"
     "  render  the whole level as a picture, as the editor draws it\n"
     "  show    the level as text, with what in it names no brick\n"
@@ -62,6 +63,10 @@ bool ParseToolOptions(const std::vector<std::string>& arguments, ToolOptions* op
   if (arguments.empty()) return Refuse(error, "no command given");
   if (arguments[0] == "--help" || arguments[0] == "-h" || arguments[0] == "help") {
     options->help = true;
+    return true;
+  }
+  if (arguments[0] == "--version") {
+    options->version = true;
     return true;
   }
   const CommandShape* shape = nullptr;

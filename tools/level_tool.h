@@ -17,6 +17,7 @@ struct ToolOptions {
   bool grid = false;                // --grid
   bool append = false;              // --append (list)
   bool help = false;
+  bool version = false;             // --version
 };
 
 extern const char kToolUsage[];

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "app/app.h"
+#include "brickyard_version.h"
 #include "desktop.h"
+#include "level_folder.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -23,15 +25,23 @@ extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 namespace {
 
 const char kUsage[] =
-    "usage: brickyard [-C DIR] [--scale N] [--fullscreen] [--fast]\n"
+    "usage: brickyard [-C DIR | --new DIR] [--scale N] [--fullscreen] [--fast]\n"
     "  -C DIR        work in DIR: Bricks.lst, bitmaps and levels are read and saved there\n"
+    "  --new DIR     make DIR (new, or an empty folder) with a copy of the sample library,\n"
+    "                then work there\n"
     "  --scale N     show each PC pixel as N x N screen pixels (default 2 where it fits, else 1)\n"
     "  --fullscreen  start full screen (Alt+Enter switches at any time)\n"
     "  --fast        run the virtual PC unpaced, as fast as it goes\n"
+    "  --version     the program's name and version\n"
     "  --help        this text\n";
 
 int Usage(const std::string& message) {
   std::fprintf(stderr, "brickyard: %s (try --help)\n", message.c_str());
+  return 2;
+}
+
+int Refuse(const std::string& message) {
+  std::fprintf(stderr, "brickyard: %s\n", message.c_str());
   return 2;
 }
 
@@ -77,7 +87,8 @@ int NoDisplay(const char* why) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string directory;
+  std::string directory, newFolder;
+  bool makeFolder = false;
   int scale = 0;  // 0: chosen to fit the screen
   bool fullScreen = false, fast = false;
   for (int i = 1; i < argc; ++i) {
@@ -86,14 +97,19 @@ int main(int argc, char** argv) {
       std::fputs(kUsage, stdout);
       return 0;
     }
+    if (arg == "--version") {
+      std::puts("brickyard " BRICKYARD_VERSION_TEXT);
+      return 0;
+    }
     if (arg == "--fullscreen") {
       fullScreen = true;
     } else if (arg == "--fast") {
       fast = true;
-    } else if (arg == "-C" || arg == "--scale") {
+    } else if (arg == "-C" || arg == "--new" || arg == "--scale") {
       if (i + 1 >= argc) return Usage("option " + arg + " needs an argument");
       const std::string value = argv[++i];
       if (arg == "-C") directory = value;
+      if (arg == "--new") newFolder = value, makeFolder = true;
       if (arg == "--scale" && !ParseScale(value, &scale)) {
         return Usage("--scale needs a whole number from 1 to 16, not '" + value + "'");
       }
@@ -101,8 +117,24 @@ int main(int argc, char** argv) {
       return Usage("unknown option '" + arg + "'");
     }
   }
+  if (makeFolder) {
+    if (!directory.empty()) return Usage("give one of -C and --new");
+    std::string error;
+    if (!MakeLevelFolder(newFolder, &error)) return Refuse(error);
+    directory = newFolder;
+  }
   if (!directory.empty() && chdir(directory.c_str()) != 0) {
     return Usage("cannot change to folder " + directory);
+  }
+  // The editor starts with no bricks and says nothing: tell the designer why, and how to
+  // start from the samples.
+  if (!HasBrickList()) {
+    char here[4096];
+    const char* folder = getcwd(here, sizeof here) != nullptr ? here : "this folder";
+    std::fprintf(stderr,
+                 "brickyard: the brick library is empty (no Bricks.lst in %s); "
+                 "brickyard --new DIR makes a level folder from the samples\n",
+                 folder);
   }
 
   ChooseVideoDrivers();

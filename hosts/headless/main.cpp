@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "brickyard_version.h"
 #include "platform/pc/machine.h"
 #include "png_file.h"
 #include "script.h"
@@ -18,7 +19,13 @@
 namespace {
 
 const char kUsage[] =
-    "usage: brickyard-headless [-C DIR] (--keys SCRIPT | --script FILE) [--trace FILE]\n";
+    "usage: brickyard-headless [-C DIR] (--keys SCRIPT | --script FILE) [--trace FILE]\n"
+    "  -C DIR         work in DIR: Bricks.lst, bitmaps and levels are read and saved there\n"
+    "  --keys SCRIPT  play the key script given as this argument\n"
+    "  --script FILE  play the key script in FILE\n"
+    "  --trace FILE   at the end, write the virtual PC's service counters to FILE as JSON\n"
+    "  --version      the program's name and version\n"
+    "  --help         this text\n";
 
 std::vector<ScriptItem> Items;
 size_t Next = 0;
@@ -65,7 +72,7 @@ void OnHostEvent(pc::HostEvent event) {
 }
 
 int Usage(const std::string& message) {
-  std::fprintf(stderr, "brickyard-headless: %s\n%s", message.c_str(), kUsage);
+  std::fprintf(stderr, "brickyard-headless: %s (try --help)\n", message.c_str());
   return 2;
 }
 
@@ -85,6 +92,10 @@ int main(int argc, char** argv) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (arg == "--version") {
+      std::puts("brickyard-headless " BRICKYARD_VERSION_TEXT);
       return 0;
     }
     if (arg != "-C" && arg != "--keys" && arg != "--script" && arg != "--trace") {

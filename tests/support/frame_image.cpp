@@ -50,7 +50,9 @@ std::string FrameDifferences(const std::function<int(int x, int y)>& expected) {
     }
     if (pages[offset] == want) continue;
     if (++mismatches <= 5) {
-      report += "(" + std::to_string(x) + ", " + std::to_string(y) + ") holds " +
+      // Appended piece by piece: GCC 12 warns wrongly (-Wrestrict) on "(" + a temporary.
+      report += "(";
+      report += std::to_string(x) + ", " + std::to_string(y) + ") holds " +
                 std::to_string(pages[offset]) + ", expected " + std::to_string(want) + "; ";
     }
   }
