@@ -11,6 +11,9 @@ scratch=$(mktemp -d "$build/brick-from-png.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 passed=0 failed=0
 fail() { echo "FAILED: $*"; failed=$((failed + 1)); }
+# Each part counts as passed when it added no failure.
+failedBefore=0
+part_done() { [ $failed -eq $failedBefore ] && passed=$((passed + 1)); failedBefore=$failed; }
 
 # 1. The fixtures are the generator's.
 python3 "$fixtures/make_fixtures.py" "$scratch/fresh" || fail "make_fixtures.py"
@@ -19,7 +22,7 @@ for file in "$scratch"/fresh/*.png "$scratch"/fresh/expected/*; do
   cmp -s "$file" "$fixtures/$name" ||
     fail "tests/fixtures/png/$name differs from what make_fixtures.py writes (run: python3 tests/fixtures/png/make_fixtures.py tests/fixtures/png)"
 done
-passed=$((passed + 1))
+part_done
 
 # 2. Every good PNG, one at a time and all at once into a folder.
 good=()
@@ -42,7 +45,7 @@ for png in "${good[@]}"; do
   cmp -s "$scratch/all/$name.bmp" "$fixtures/expected/$name.bmp" || fail "brick -d: $name.bmp"
 done
 [ "$(ls "$scratch/all" | wc -l)" -eq "${#good[@]}" ] || fail "brick -d wrote other files"
-passed=$((passed + 1))
+part_done
 
 # 3. The bad ones, given together with a good one: one line each, status 2, and only the
 #    good one's bitmap written.
@@ -55,7 +58,7 @@ status=$?
 sed "s|^|$fixtures/|" "$fixtures/expected/refused.txt" | diff - "$scratch/bad.err" || fail "bad PNGs: their lines"
 [ -s "$scratch/bad.out" ] && fail "bad PNGs: standard output not empty"
 [ "$(ls "$scratch/bad")" = "rgb-8.bmp" ] || fail "bad PNGs: wrote $(ls "$scratch/bad" | tr '\n' ' ')"
-passed=$((passed + 1))
+part_done
 
-echo "$passed passed, $failed failed"
+echo "$passed of 3 parts passed, $failed failures"
 [ $failed -eq 0 ]

@@ -235,6 +235,12 @@ TEST(BrickFileTest, HeaderFindingsAgainstWhatTheLoaderReads) {
     EXPECT_EQ(warned, c.topDown) << c.what;
     EXPECT_EQ(facts.pictureKnown, c.defects.empty()) << c.what;
   }
+  // A PNG given the name of a bitmap: one defect, which says what to do with it.
+  const BrickFileFacts png = InspectBrickFile(
+      ReadFile(std::string(BRICKYARD_SOURCE_DIR) + "/tests/fixtures/png/rgb-8.png"));
+  ASSERT_EQ(png.findings.size(), 1u);
+  EXPECT_EQ(png.findings[0].text,
+            "not a BMP but a PNG: brickyard-level brick makes the bitmap from it");
 }
 
 TEST(BrickFileTest, PixelColoursAreTheLoadersKeys) {
@@ -277,6 +283,24 @@ TEST(ToolOptionsTest, CommandsAndTheirOptions) {
       {{"render", "a.lvl", "--scale", "0"}, "--scale takes a whole number from 1 to 8, not '0'"},
       {{"render", "a.lvl", "--scale", "9"}, "--scale takes a whole number from 1 to 8, not '9'"},
       {{"render", "a.lvl", "--scale", "2x"}, "--scale takes a whole number from 1 to 8, not '2x'"},
+      {{"brick", "a.png", "b.png", "-d", "out"}, nullptr},
+      {{"brick", "a.png", "-o", "a.bmp"}, nullptr},
+      {{"brick"}, "brick needs a PNG file"},
+      {{"brick", "a.png", "b.png", "-o", "a.bmp"},
+       "brick -o OUT.bmp takes one PNG; give -d DIR for several"},
+      {{"brick", "a.png", "-o", "a.bmp", "-d", "out"}, "brick takes -o or -d, not both"},
+      {{"brick", "a.png", "-C", "lib"}, "brick takes no option -C"},
+      {{"list", "a.bmp", "b.bmp", "-o", "x.lst", "--append"}, nullptr},
+      {{"list", "--", "-a.bmp"}, nullptr},
+      {{"list"}, "list needs a brick NAME"},
+      {{"list", "a.bmp", "-d", "x"}, "list takes no option -d"},
+      {{"render", "a.lvl", "--append"}, "render takes no option --append"},
+      {{"sheet", "-C", "lib", "-o", "s.png", "--scale", "2"}, nullptr},
+      {{"sheet", "x"}, "unexpected argument 'x'"},
+      {{"sheet", "--grid"}, "sheet takes no option --grid"},
+      {{"diff", "a.lvl", "b.lvl", "-C", "lib", "-o", "d.png"}, nullptr},
+      {{"diff", "a.lvl"}, "diff needs two LEVEL files"},
+      {{"diff", "a.lvl", "b.lvl", "c.lvl"}, "unexpected argument 'c.lvl'"},
   };
   for (const Case& c : cases) {
     ToolOptions options;

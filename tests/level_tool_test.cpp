@@ -423,6 +423,10 @@ TEST(LevelToolErrorsTest, OneLineAndStatusTwoAndNothingWritten) {
        "cannot open nothere.txt: No such file or directory"},
       {{"pack", "-"}, "pack from standard input needs -o LEVEL"},
       {{"pack", "old.lvl"}, "the level would replace its text old.lvl; give -o LEVEL"},
+      {{"sheet", "-C", empty, "-o", "old.png"}, "no readable Bricks.lst in " + empty},
+      {{"diff", "good.lvl", "old.lvl", "-C", empty, "-o", "old.png"},
+       "no Bricks.lst in " + empty + " to draw the level with"},
+      {{"diff", "good.lvl", "nothere.lvl"}, "cannot open nothere.lvl: No such file or directory"},
   };
   for (const Case& c : cases) {
     const ToolRun run = RunTool(c.arguments, folder);

@@ -1,6 +1,7 @@
 // Scanning the brick list as the list reader does, and reading brick-file headers.
 #include "brick_files.h"
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -82,6 +83,13 @@ ListScan ScanBrickList(const std::string& bytes) {
 BrickFileFacts InspectBrickFile(const std::string& bytes) {
   BrickFileFacts facts;
   facts.size = bytes.size();
+  if (bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0) {
+    // Its header fields say nothing the loader could use; one finding says what to do.
+    facts.tall = bytes.size() <= 22 || static_cast<uint8_t>(bytes[22]) != 16;
+    facts.needed = NeededBytes(facts.tall);
+    Add(&facts, true, "not a BMP but a PNG: brickyard-level brick makes the bitmap from it");
+    return facts;
+  }
   if (bytes.size() <= 22) {
     facts.tall = true;  // there is no height byte; reported as a defect below in any case
     facts.needed = NeededBytes(true);
@@ -160,4 +168,19 @@ void FilePixelColour(const std::string& bytes, const BrickFileFacts& facts, int 
   rgb[0] = static_cast<uint8_t>((red >> 3) * 2);
   rgb[1] = static_cast<uint8_t>((green >> 3) * 2);
   rgb[2] = static_cast<uint8_t>((blue >> 3) * 2);
+}
+
+std::string PrintableName(const std::string& name) {
+  std::string shown;
+  for (char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte > 32 && byte < 127 && byte != '\\') {
+      shown += c;
+    } else {
+      char escape[5];
+      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+      shown += escape;
+    }
+  }
+  return shown;
 }

@@ -23,6 +23,9 @@ struct ListScan {
 
 // The names of a list file, in the order the list reader hands them to the loader.
 ListScan ScanBrickList(const std::string& bytes);
+// A name for a one-line message: bytes 33..126 as they are but the backslash, the others
+// (spaces and control bytes included) as \xNN.
+std::string PrintableName(const std::string& name);
 
 // One finding about a brick file; a defect makes the editor show another picture.
 struct Finding {

@@ -19,7 +19,8 @@ std::string BaseName(const std::string& path) {
 // Where the bitmap for png goes: -o, or -d DIR with the PNG's own name, or beside it.
 std::string OutputFor(const ToolOptions& options, const std::string& png) {
   if (!options.output.empty()) return options.output;
-  const std::string name = ReplaceExtension(options.directory.empty() ? png : BaseName(png), ".bmp");
+  const std::string name =
+      ReplaceExtension(options.directory.empty() ? png : BaseName(png), ".bmp");
   if (options.directory.empty()) return name;
   const std::string& dir = options.directory;
   return dir.back() == '/' ? dir + name : dir + "/" + name;
@@ -32,7 +33,13 @@ bool MakeBrick(const std::string& pngPath, const std::string& outPath, std::stri
     return false;
   }
   std::string bytes;
-  if (!ReadWholeFile(pngPath, &bytes, error)) return false;
+  if (!ReadWholeFile(pngPath, &bytes, error)) {
+    // The line starts with the file's name already: "x.png: No such file or directory".
+    for (const std::string& named : {"cannot open " + pngPath + ": ", pngPath + " is "}) {
+      if (error->rfind(named, 0) == 0) error->erase(0, named.size());
+    }
+    return false;
+  }
   const std::vector<uint8_t> png(bytes.begin(), bytes.end());
   std::vector<uint8_t> bmp;
   if (!PngToBrickBitmap(png, &bmp, error)) return false;

@@ -13,43 +13,10 @@
 namespace {
 
 constexpr int kClaimableEntries = 239;  // 16..254
-constexpr int kCloseEnough = 4;         // colour matching's largest squared distance
-
-std::string Printable(const std::string& name) {
-  std::string shown;
-  for (char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte > 32 && byte < 127 && byte != '\\') {
-      shown += c;
-    } else {
-      char escape[5];
-      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-      shown += escape;
-    }
-  }
-  return shown;
-}
 
 std::string Padded(std::string text, size_t width) {
   if (text.size() < width) text.append(width - text.size(), ' ');
   return text;
-}
-
-// Pixels of a loaded brick whose palette colour is farther from the file's colour than
-// colour matching allows.
-int PixelsOff(const std::string& bytes, const BrickFileFacts& facts, uint16_t entry) {
-  const uint32_t offset = entry & 0xFFFEu;
-  const int pixels = facts.rows * 32;
-  int off = 0;
-  for (int i = 0; i < pixels; ++i) {
-    uint8_t want[3];
-    FilePixelColour(bytes, facts, i, want);
-    const uint8_t* have = Palette[PixelStore[offset + static_cast<uint32_t>(i)]];
-    int distance = 0;
-    for (int c = 0; c < 3; ++c) distance += (have[c] - want[c]) * (have[c] - want[c]);
-    off += distance > kCloseEnough;
-  }
-  return off;
 }
 
 }  // namespace
@@ -119,7 +86,7 @@ int RunCheck(const ToolOptions& options, std::string* error) {
     } else if (((BrickTable[i] & 1) != 0) != facts.tall) {
       findings.push_back({true, "loaded with the other height"});
     } else if (facts.pictureKnown) {
-      const int off = PixelsOff(bytes, facts, BrickTable[i]);
+      const int off = PixelsInOtherColours(bytes, facts, BrickTable[i]);
       if (off != 0) {
         findings.push_back({true, std::to_string(off) + " pixels show another colour" +
                                       (PaletteFill == 255 ? ": the palette is full" : "")});
@@ -131,7 +98,7 @@ int RunCheck(const ToolOptions& options, std::string* error) {
     if (defect) wrong.push_back(code);
     char number[16];
     std::snprintf(number, sizeof number, "%4d  ", code);
-    text += number + Padded(Printable(listed.name), 34) + Padded(kind, 7) + size + "\n";
+    text += number + Padded(PrintableName(listed.name), 34) + Padded(kind, 7) + size + "\n";
     for (const Finding& f : findings) {
       text += std::string("        ") + (f.defect ? "defect: " : "warning: ") + f.text + "\n";
     }

@@ -35,9 +35,11 @@ int RunShow(const ToolOptions& options, std::string* error) {
   const bool haveLibrary = LibraryListPresent();
   if (haveLibrary) StartEditorLibrary();
 
-  std::string text = "# " + levelPath +
-                     ": cells (x,y), x 0..31 left to right, y 0..19 top down; codes in hex, "
-                     ".. empty\n";
+  // No path in the text: as git's textconv, show sees each side of a diff under another
+  // temporary name, and a changing first line would show in every level's diff.
+  std::string text =
+      "# cells (x,y), x 0..31 left to right, y 0..19 top down; codes in hex, "
+      ".. empty\n";
   text += LevelGridText(level);
   int bricks = 0;
   for (uint8_t code : level.cell) bricks += code != 0;

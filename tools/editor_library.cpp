@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "app/app.h"
+#include "bricks/bricks.h"
 #include "display/display.h"
 #include "editor/editor.h"
 #include "palette/palette.h"
@@ -44,4 +45,20 @@ std::string AbsolutePath(const std::string& path) {
   char here[PATH_MAX];
   if (getcwd(here, sizeof here) == nullptr) return path;
   return std::string(here) + "/" + path;
+}
+
+int PixelsInOtherColours(const std::string& bytes, const BrickFileFacts& facts, uint16_t entry) {
+  constexpr int kCloseEnough = 4;  // colour matching's largest squared distance
+  const uint32_t offset = entry & 0xFFFEu;
+  const int pixels = facts.rows * 32;
+  int off = 0;
+  for (int i = 0; i < pixels; ++i) {
+    uint8_t want[3];
+    FilePixelColour(bytes, facts, i, want);
+    const uint8_t* have = Palette[PixelStore[offset + static_cast<uint32_t>(i)]];
+    int distance = 0;
+    for (int c = 0; c < 3; ++c) distance += (have[c] - want[c]) * (have[c] - want[c]);
+    off += distance > kCloseEnough;
+  }
+  return off;
 }

@@ -2,7 +2,10 @@
 // the screen go: what the render, show and check commands build on.
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+#include "brick_files.h"
 
 // Changes the current folder to folder, where the list reader and the loader look for
 // "Bricks.lst" and its bitmaps. False with a one-line reason.
@@ -15,3 +18,7 @@ bool LibraryListPresent();
 void StartEditorLibrary();
 // A path that stays valid when the current folder changes.
 std::string AbsolutePath(const std::string& path);
+// Pixels of a loaded brick (its BrickTable entry) whose palette colour lies farther from
+// its file's colour than colour matching allows; facts must describe a picture the loader
+// reads whole (pictureKnown).
+int PixelsInOtherColours(const std::string& bytes, const BrickFileFacts& facts, uint16_t entry);

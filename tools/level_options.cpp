@@ -28,8 +28,8 @@ namespace {
 
 struct CommandShape {
   const char* name;
-  int inputs;   // how many arguments it takes, or at least how many
-  bool more;    // whether it takes any number from there on
+  int inputs;             // how many arguments it takes, or at least how many
+  bool more;              // whether it takes any number from there on
   const char* inputName;  // what the usage calls them
   bool folder, output, scale, grid, directory, append;
 };

@@ -76,6 +76,13 @@ bool Decode(png_structp png, png_infop info, Source* source, std::vector<uint8_t
                                            'i', 'C', 'C', 'P', 0, 's', 'R', 'G', 'B', 0};
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kColourChunks, 4);
   png_set_user_limits(png, 4096, 4096);
+  // A chunk whose CRC does not match refuses the file, an ancillary one too (libpng would
+  // drop it silently, and a dropped tRNS would change the picture).
+  png_set_crc_action(png, PNG_CRC_ERROR_QUIT, PNG_CRC_ERROR_QUIT);
+  // What libpng would pass over with a warning (a palette index past the palette's end, a
+  // tRNS chunk in a file with alpha, image data left over) refuses the file too, so every
+  // file taken has one reading.
+  png_set_benign_errors(png, 0);
   png_set_read_fn(png, source, ReadBytes);
   png_read_info(png, info);
 
@@ -86,28 +93,60 @@ bool Decode(png_structp png, png_infop info, Source* source, std::vector<uint8_t
              " pixels; a brick is 32 x 16 or 32 x 32";
     return false;
   }
+  // Palette files are read as indices and looked up here, so that an index past the
+  // palette's end is refused rather than read as black.
   const int colourType = png_get_color_type(png, info);
-  if (colourType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
-  if (colourType == PNG_COLOR_TYPE_GRAY && png_get_bit_depth(png, info) < 8) {
-    png_set_expand_gray_1_2_4_to_8(png);
+  const bool palette = colourType == PNG_COLOR_TYPE_PALETTE;
+  if (palette) {
+    png_set_packing(png);  // one index a byte
+  } else {
+    if (colourType == PNG_COLOR_TYPE_GRAY && png_get_bit_depth(png, info) < 8) {
+      png_set_expand_gray_1_2_4_to_8(png);
+    }
+    if (png_get_valid(png, info, PNG_INFO_tRNS) != 0) png_set_tRNS_to_alpha(png);
+    png_set_strip_16(png);
+    if ((colourType & PNG_COLOR_MASK_COLOR) == 0) png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);  // only where there is no alpha yet
   }
-  if (png_get_valid(png, info, PNG_INFO_tRNS) != 0) png_set_tRNS_to_alpha(png);
-  png_set_strip_16(png);
-  if ((colourType & PNG_COLOR_MASK_COLOR) == 0) png_set_gray_to_rgb(png);
-  png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);  // only where there is no alpha yet
   png_set_interlace_handling(png);
   png_read_update_info(png, info);
-  if (png_get_rowbytes(png, info) != 4 * kBrickWidth) {
+  const uint32_t pixelBytes = palette ? 1 : 4;
+  if (png_get_rowbytes(png, info) != pixelBytes * kBrickWidth) {
     *error = "damaged PNG: unexpected row layout";
     return false;
   }
 
   rgba->assign(4 * kBrickWidth * rows, 0);
-  png_bytep rowPointers[32];  // an array, not a vector: a longjmp skips no destructor
-  for (png_uint_32 y = 0; y < rows; ++y) rowPointers[y] = &(*rgba)[4 * kBrickWidth * y];
+  uint8_t indices[kBrickWidth * 32];
+  uint8_t* pixels = palette ? indices : rgba->data();
+  png_bytep rowPointers[32];  // arrays, not vectors: a longjmp skips no destructor
+  for (png_uint_32 y = 0; y < rows; ++y) rowPointers[y] = pixels + pixelBytes * kBrickWidth * y;
   png_read_image(png, rowPointers);
   png_read_end(png, nullptr);
   *height = rows;
+  if (!palette) return true;
+
+  png_colorp entries = nullptr;
+  int entryCount = 0;
+  png_bytep alphas = nullptr;
+  int alphaCount = 0;
+  png_get_PLTE(png, info, &entries, &entryCount);
+  if (png_get_valid(png, info, PNG_INFO_tRNS) != 0) {
+    png_get_tRNS(png, info, &alphas, &alphaCount, nullptr);
+  }
+  for (uint32_t i = 0; i < kBrickWidth * rows; ++i) {
+    const int index = indices[i];
+    if (index >= entryCount) {
+      *error = "damaged PNG: palette index " + std::to_string(index) + " past the palette's " +
+               std::to_string(entryCount) + " entries";
+      return false;
+    }
+    uint8_t* to = &(*rgba)[4 * i];
+    to[0] = entries[index].red;
+    to[1] = entries[index].green;
+    to[2] = entries[index].blue;
+    to[3] = index < alphaCount ? alphas[index] : 255;
+  }
   return true;
 }
 
@@ -123,8 +162,7 @@ bool PngToBrickBitmap(const std::vector<uint8_t>& png, std::vector<uint8_t>* bmp
   }
   Source source;
   source.png = &png;
-  png_structp reader =
-      png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, Fail, IgnoreWarning);
+  png_structp reader = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, Fail, IgnoreWarning);
   if (reader == nullptr) {
     *error = "out of memory";
     return false;

@@ -1,7 +1,10 @@
 // A picture in PNG form made into the brick bitmap the editor's loader reads.
 //
 // The rules (docs/bricks.md, "Bricks from pictures", keeps them for every converter):
-// - 32 x 16 pixels make a normal brick, 32 x 32 a tall one; any other size is refused.
+// - 32 x 16 pixels make a normal brick, 32 x 32 a tall one; any other size is refused, and
+//   so is a file that ends early or that libpng finds damaged or only doubtful (a CRC that
+//   does not match, any chunk's; a palette index past the palette; tRNS with alpha; image
+//   data left over). Bytes after IEND are not read.
 // - Every form libpng reads is taken: palette, grey, grey with alpha, RGB and RGBA, of any
 //   bit depth, interlaced or not, with or without a tRNS chunk. Colour chunks (gAMA, cHRM,
 //   iCCP, sRGB) are ignored: sample values pass through unchanged.
