@@ -338,7 +338,8 @@ TEST(LevelCheckTest, ReportsNamesAsTheListReaderTakesThem) {
       "        defect: does not fit: the brick table has 256 entries\n",
   };
   for (const char* piece : expected) {
-    EXPECT_NE(run.output.find(piece), std::string::npos) << "missing:\n" << piece << "\nin:\n"
+    EXPECT_NE(run.output.find(piece), std::string::npos) << "missing:\n"
+                                                         << piece << "\nin:\n"
                                                          << run.output;
   }
 }
@@ -347,7 +348,8 @@ TEST(LevelCheckTest, ReportsNamesAsTheListReaderTakesThem) {
 TEST(LevelToolErrorsTest, AnUnwrittenStandardOutputIsStatusTwo) {
   for (const char* command : {"show demo.lvl", "check"}) {
     const ToolRun run = RunProgram(
-        "/bin/sh", {"-c", std::string("exec \"$0\" ") + command + " >/dev/full", BRICKYARD_LEVEL_TOOL},
+        "/bin/sh",
+        {"-c", std::string("exec \"$0\" ") + command + " >/dev/full", BRICKYARD_LEVEL_TOOL},
         kSamples);
     EXPECT_EQ(run.status, 2) << command;
     EXPECT_EQ(run.errors, "brickyard-level: cannot write standard output\n") << command;

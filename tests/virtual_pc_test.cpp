@@ -1,6 +1,5 @@
 // The virtual PC's services, as the system relies on them.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <algorithm>

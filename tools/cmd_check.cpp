@@ -69,7 +69,8 @@ int RunCheck(const ToolOptions& options, std::string* error) {
     } else {
       // The reason names the file as the name column shows it, escapes and all.
       const size_t at = reason.find(listed.name);
-      if (at != std::string::npos) reason.replace(at, listed.name.size(), Printable(listed.name));
+      if (at != std::string::npos)
+        reason.replace(at, listed.name.size(), PrintableName(listed.name));
       findings.push_back({true, reason});
     }
 
