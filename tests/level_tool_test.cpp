@@ -356,36 +356,50 @@ TEST(LevelToolErrorsTest, AnUnwrittenStandardOutputIsStatusTwo) {
   }
 }
 
-// On a full disk a picture or a level is not written, and the file it would have replaced
-// stays whole: no truncated output, no temporary left behind.
+// On a full disk no output is written, and the file it would have replaced stays whole: no
+// truncated output, no temporary left behind; one line names the file, and the status is 2.
 TEST(LevelToolErrorsTest, AFullDiskKeepsTheOldFiles) {
+  const std::vector<std::pair<std::string, std::string>> old = {
+      {"old.png", "the old picture"},
+      {"old.lvl", std::string(640, '\x07')},
+      {"old.bmp", "the old brick"},
+      {"old.lst", "old.bmp\r\n"}};
   std::string why;
-  const std::string disk =
-      MountFullDisk({{"old.png", "the old picture"}, {"old.lvl", std::string(640, '\x07')}}, &why);
+  const std::string disk = MountFullDisk(old, &why);
   if (disk.empty()) GTEST_SKIP() << why;
   const std::string folder = ScratchFolder("library");
   CopyFolder(kSamples, folder);
+  const std::string png = std::string(BRICKYARD_SOURCE_DIR) + "/tests/fixtures/png/rgb-16.png";
   const struct {
     std::vector<std::string> arguments;
-    std::string error;
+    std::string output;
   } cases[] = {
-      {{"render", "demo.lvl", "-o", disk + "/old.png"}, "cannot write " + disk + "/old.png"},
-      {{"pack", "demo.txt", "-o", disk + "/old.lvl"},
-       "cannot write " + disk + "/old.lvl: No space left on device"},
+      {{"render", "demo.lvl", "-o", disk + "/old.png"}, disk + "/old.png"},
+      {{"sheet", "-o", disk + "/old.png"}, disk + "/old.png"},
+      {{"diff", "demo.lvl", "demo.lvl", "-o", disk + "/old.png"}, disk + "/old.png"},
+      {{"pack", "demo.txt", "-o", disk + "/old.lvl"}, disk + "/old.lvl"},
+      {{"brick", png, "-o", disk + "/old.bmp"}, disk + "/old.bmp"},
+      {{"list", "red.bmp", "blue.bmp", "-o", disk + "/old.lst"}, disk + "/old.lst"},
   };
   for (const auto& c : cases) {
+    const std::string what = ::testing::PrintToString(c.arguments);
     const ToolRun run = RunTool(c.arguments, folder);
-    EXPECT_EQ(run.status, 2) << c.error;
-    EXPECT_EQ(run.errors, "brickyard-level: " + c.error + "\n");
+    EXPECT_EQ(run.status, 2) << what;
+    EXPECT_NE(run.errors.find("cannot write " + c.output), std::string::npos) << run.errors;
+    EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
   }
-  EXPECT_EQ(ReadFile(disk + "/old.png"), "the old picture");
-  EXPECT_EQ(ReadFile(disk + "/old.lvl"), std::string(640, '\x07'));
-  std::vector<std::string> names;
+  std::vector<std::string> names = {"filler"};
+  for (const auto& [name, bytes] : old) {
+    EXPECT_EQ(ReadFile(disk + "/" + name), bytes) << name;
+    names.push_back(name);
+  }
+  std::vector<std::string> left;
   for (const auto& entry : std::filesystem::directory_iterator(disk)) {
-    names.push_back(entry.path().filename().string());
+    left.push_back(entry.path().filename().string());
   }
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"filler", "old.lvl", "old.png"}));
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, names);
   umount(disk.c_str());
 }
 
