@@ -79,8 +79,11 @@ Results RunRegistered(const std::string& filter);
 
 // Registers and runs the memory-copy floors for these byte counts; the result of n bytes
 // is under FloorName(n).
+// Runs, too, one 16 KiB copy of the board and one 64 KiB copy of the card as memcpy.
 void MeasureFloors(const std::vector<uint64_t>& bytes, Results* results);
 std::string FloorName(uint64_t bytes);
+constexpr const char* kPageCopyFloor = "floor/page_copy";
+constexpr const char* kBankCopyFloor = "floor/bank_copy";
 
 // Whole-process figures, measured by running the hosts; each entry is a table row.
 struct ProcessFigure {
@@ -91,7 +94,8 @@ struct ProcessFigure {
   bool met = false;
   std::string note;  // set when not measured, or a remark that goes into the row
 };
-std::vector<ProcessFigure> MeasureHeadless(const std::string& headless);
+// The session's frame rate is set against the floors of its frames, from `results`.
+std::vector<ProcessFigure> MeasureHeadless(const std::string& headless, const Results& results);
 // The desktop host under the X display that DISPLAY names (a private Xvfb); xvfb is the X
 // server's process, whose share goes into the note (0: not known).
 std::vector<ProcessFigure> MeasureDesktop(const std::string& desktop, int xvfb);
@@ -100,3 +104,7 @@ std::vector<ProcessFigure> MeasureDesktop(const std::string& desktop, int xvfb);
 void PrintTable(const Results& results, const std::vector<ProcessFigure>& processes);
 // The floor sizes the table needs, known once the frame benchmarks have counted pages.
 std::vector<uint64_t> FloorsNeeded(const Results& results);
+// A measured benchmark's floor as the table gives it (0: none, or not measured), and the
+// time of this many 16 KiB page copies and 64 KiB bank copies as memcpy, by the floors.
+double FloorNs(const Results& results, const std::string& benchmark);
+double CopyingNs(const Results& results, double pageCopies, double bankCopies);

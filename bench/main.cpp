@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
   std::cerr << "brickyard-bench: memory-copy floors\n";
   MeasureFloors(FloorsNeeded(results), &results);
   std::cerr << "brickyard-bench: whole processes\n";
-  std::vector<ProcessFigure> processes = MeasureHeadless(headless);
+  std::vector<ProcessFigure> processes = MeasureHeadless(headless, results);
   for (ProcessFigure& figure : MeasureDesktop(desktop, xvfb)) processes.push_back(figure);
   PrintTable(results, processes);
   benchmark::Shutdown();

@@ -90,10 +90,31 @@ Child Spawn(const std::vector<std::string>& arguments) {
   return child;
 }
 
+// The session's floor: the marked pages of its frames, each kind at its own row's floor
+// (the script's idle frames, its keys as cursor moves, its F5 frames, the intro's frames),
+// and the copies its trace counts, at the board's and the card's memcpy floors.
+double SessionFloorNs(const Results& results, const std::string& json, long frames, long keyTests) {
+  const long keys = kSessionFrames / 10, redraws = keys / 100;
+  const double kinds[][2] = {
+      {static_cast<double>(std::max(0L, frames - keyTests)), FloorNs(results, "intro/frame")},
+      {static_cast<double>(keyTests - keys), FloorNs(results, "editor/idle")},
+      {static_cast<double>(keys - redraws), FloorNs(results, "editor/cursor_move")},
+      {static_cast<double>(redraws), FloorNs(results, "editor/full_redraw")},
+  };
+  double pages = 0;
+  for (const auto& kind : kinds) {
+    if (kind[1] <= 0) return 0;
+    pages += kind[0] * kind[1];
+  }
+  const double copies = CopyingNs(results, static_cast<double>(JsonNumber(json, "page_copies")),
+                                  static_cast<double>(JsonNumber(json, "bank_copies")));
+  return copies > 0 ? pages + copies : 0;
+}
+
 }  // namespace
 
-std::vector<ProcessFigure> MeasureHeadless(const std::string& headless) {
-  ProcessFigure rate{"headless session, 10,000 frames", 0, "", ">= 25,000 fr/s", false, ""};
+std::vector<ProcessFigure> MeasureHeadless(const std::string& headless, const Results& results) {
+  ProcessFigure rate{"headless session, 10,000 frames", 0, "", "-", false, ""};
   ProcessFigure memory{"headless session, peak memory", 0, "", "< 32 MiB", false, ""};
   if (headless.empty() || access(headless.c_str(), X_OK) != 0) {
     rate.note = memory.note = "brickyard-headless not found";
@@ -108,10 +129,11 @@ std::vector<ProcessFigure> MeasureHeadless(const std::string& headless) {
 
   std::vector<double> rates;
   long maxRss = 0, frames = 0, keyTests = 0;
+  std::string json;
   for (int run = 0; run < 5; ++run) {
     const Child child = Spawn({headless, "-C", folder, "--script", script, "--trace", trace});
     std::ifstream in(trace, std::ios::binary);
-    const std::string json{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    json.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (child.status != 0 || json.empty()) {
       rate.note = memory.note =
           "brickyard-headless failed (status " + std::to_string(child.status) + ")";
@@ -130,8 +152,16 @@ std::vector<ProcessFigure> MeasureHeadless(const std::string& headless) {
   } else {
     rate.value = fps;
     rate.unit = "fr/s";
-    rate.met = fps >= 25000;
     rate.note = std::to_string(frames) + " presentations, intro included";
+    const double floorNs = SessionFloorNs(results, json, frames, keyTests);
+    if (floorNs > 0) {
+      const double floorRate = static_cast<double>(frames) / (floorNs / 1e9);
+      rate.target = ">= " + Fixed0(floorRate / 1.2) + " fr/s";
+      rate.met = fps >= floorRate / 1.2;
+      char ratio[32];
+      std::snprintf(ratio, sizeof ratio, "%.2fx", floorRate / fps);
+      rate.note += "; floor+copies " + Fixed0(floorRate) + " fr/s, ratio " + ratio;
+    }
   }
   memory.value = static_cast<double>(maxRss) / 1024;
   memory.unit = "MiB";

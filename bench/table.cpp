@@ -1,5 +1,6 @@
 // The one table of `make bench`: each operation in absolute time, against its memory-copy
-// floor, against its target, with the virtual PC's own copying itemised.
+// floor, against that floor plus the copies the virtual PC's board and card make for it,
+// against its target, with the virtual PC's own copying itemised.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -11,6 +12,7 @@
 namespace {
 
 constexpr uint64_t kPageBytes = 16384;
+constexpr uint64_t kBankBytes = 65536;
 constexpr uint64_t kFrameBytes = 640 * 480;
 
 enum class Floor {
@@ -18,29 +20,31 @@ enum class Floor {
   Frame,          // the whole frame: 307,200 bytes
   MarkedPages,    // 16 KiB for each page the operation marked
   ClearAndPages,  // the whole frame cleared, then 16 KiB for each page marked
+  Files,          // the same files opened and read as the loader reads them: "library/read"
 };
 
 struct Row {
   const char* label;
   const char* benchmark;
   Floor floor;
-  double maxRatio;   // 0: no target on the ratio
-  double maxMillis;  // 0: no target on the time
+  double maxRatio;         // 0: no target on the ratio to the floor
+  double maxMillis;        // 0: no target on the time
+  double maxCopyingRatio;  // 0: no target on the ratio to the floor plus the copies
 };
 
 const Row kRows[] = {
-    {"editor frame, cursor move", "editor/cursor_move", Floor::MarkedPages, 10, 0},
-    {"editor frame, no key", "editor/idle", Floor::MarkedPages, 0, 0},
-    {"editor frame, F5 full redraw", "editor/full_redraw", Floor::MarkedPages, 0, 0},
-    {"intro frame", "intro/frame", Floor::ClearAndPages, 0, 0},
-    {"PresentFrame, all pages dirty", "present/all_dirty", Floor::Frame, 4, 0},
-    {"PresentFrame, no page dirty", "present/none_dirty", Floor::None, 0, 0},
-    {"ClearFrame", "clear", Floor::Frame, 0, 0},
-    {"EmsMap, cache hit", "ems_map/hit", Floor::None, 0, 0},
-    {"EmsMap, cache miss", "ems_map/miss", Floor::None, 0, 0},
-    {"window A to another bank (4F05h)", "bank_switch", Floor::None, 0, 0},
-    {"LoadBrickList, 128 bricks", "library/load", Floor::None, 0, 10},
-    {"MatchColour, full palette", "palette/match", Floor::None, 0, 0},
+    {"editor frame, cursor move", "editor/cursor_move", Floor::MarkedPages, 0, 0, 1.2},
+    {"editor frame, no key", "editor/idle", Floor::MarkedPages, 0, 0, 1.2},
+    {"editor frame, F5 full redraw", "editor/full_redraw", Floor::MarkedPages, 0, 0, 1.2},
+    {"intro frame", "intro/frame", Floor::ClearAndPages, 0, 0, 1.2},
+    {"PresentFrame, all pages dirty", "present/all_dirty", Floor::Frame, 0, 0, 1.2},
+    {"PresentFrame, no page dirty", "present/none_dirty", Floor::None, 0, 0, 1.2},
+    {"ClearFrame", "clear", Floor::Frame, 0, 0, 0},
+    {"EmsMap, cache hit", "ems_map/hit", Floor::None, 0, 0, 0},
+    {"EmsMap, cache miss", "ems_map/miss", Floor::None, 0, 0, 0},
+    {"window A to another bank (4F05h)", "bank_switch", Floor::None, 0, 0, 0},
+    {"LoadBrickList, 128 bricks", "library/load", Floor::Files, 2, 0, 0},
+    {"MatchColour, full palette", "palette/match", Floor::None, 0, 0, 0},
 };
 
 uint64_t FloorBytes(const Row& row, const Measured& m) {
@@ -55,6 +59,8 @@ uint64_t FloorBytes(const Row& row, const Measured& m) {
       return pages;
     case Floor::ClearAndPages:
       return kFrameBytes + pages;
+    case Floor::Files:
+      return 0;  // not a copy: the bytes read are the reading benchmark's
   }
   return 0;
 }
@@ -88,12 +94,28 @@ std::string Count(double calls, double copies) {
   return number(calls) + " (" + number(copies) + ")";
 }
 
+// A memcpy floor measured in this run, or 0.
+double CopyNs(const Results& results, uint64_t bytes) {
+  auto it = results.find(FloorName(bytes));
+  return bytes != 0 && it != results.end() ? it->second.nanoseconds : 0;
+}
+
+const Row* FindRow(const std::string& benchmark) {
+  for (const Row& row : kRows) {
+    if (benchmark == row.benchmark) return &row;
+  }
+  return nullptr;
+}
+
 enum Column {
   kOperation,
   kTime,
   kFloorBytes,
   kFloorTime,
   kRatio,
+  kCopyBytes,
+  kCopyFloor,
+  kCopyRatio,
   kTarget,
   kStanding,
   kMaps,
@@ -104,11 +126,12 @@ enum Column {
   kNote,
   kColumns
 };
-const char* const kHeads[kColumns] = {
-    "operation",     "time/op",  "floor B",        "floor",     "ratio", "target", "standing",
-    "maps (16K cp)", "map time", "banks (64K cp)", "bank time", "VPC",   "note"};
-const bool kLeft[kColumns] = {true,  false, false, false, false, false, true,
-                              false, false, false, false, false, true};
+const char* const kHeads[kColumns] = {"operation",      "time/op",   "floor B",       "floor",
+                                      "ratio",          "copies B",  "+copies",       "ratio",
+                                      "target",         "standing",  "maps (16K cp)", "map time",
+                                      "banks (64K cp)", "bank time", "VPC",           "note"};
+const bool kLeft[kColumns] = {true,  false, false, false, false, false, false, false,
+                              false, true,  false, false, false, false, false, true};
 
 using Line = std::vector<std::string>;
 
@@ -130,19 +153,38 @@ Line MeasuredLine(const Row& row, const Results& results) {
   line[kTime] = Time(m.nanoseconds);
 
   double ratio = 0;
+  const double floorNs = FloorNs(results, row.benchmark);
   const uint64_t floorBytes = FloorBytes(row, m);
   line[kFloorBytes] = floorBytes == 0 ? "-" : Grouped(floorBytes);
-  auto floor = results.find(FloorName(floorBytes));
-  if (floorBytes != 0 && floor != results.end() && floor->second.nanoseconds > 0) {
-    line[kFloorTime] = Time(floor->second.nanoseconds);
-    ratio = m.nanoseconds / floor->second.nanoseconds;
+  if (row.floor == Floor::Files && floorNs > 0) {
+    line[kFloorBytes] = Grouped(static_cast<uint64_t>(results.at("library/read").Counter("bytes")));
+  }
+  if (floorNs > 0) {
+    line[kFloorTime] = Time(floorNs);
+    ratio = m.nanoseconds / floorNs;
     line[kRatio] = Fixed(ratio, 2) + "x";
+  }
+
+  // The board's and the card's copies: what no copying PC can leave out.
+  double copyingRatio = 0;
+  const double pageCopies = m.Counter("page_copies"), bankCopies = m.Counter("bank_copies");
+  const double copyingNs = CopyingNs(results, pageCopies, bankCopies);
+  if (copyingNs > 0 && (floorNs > 0 || row.floor == Floor::None)) {
+    line[kCopyBytes] =
+        Grouped(static_cast<uint64_t>(std::llround(pageCopies * static_cast<double>(kPageBytes) +
+                                                   bankCopies * static_cast<double>(kBankBytes))));
+    line[kCopyFloor] = Time(floorNs + copyingNs);
+    copyingRatio = m.nanoseconds / (floorNs + copyingNs);
+    line[kCopyRatio] = Fixed(copyingRatio, 2) + "x";
   }
 
   line[kTarget] = "-";
   line[kStanding] = "-";
-  if (row.maxRatio > 0) {
-    line[kTarget] = "<= " + Fixed(row.maxRatio, 0) + "x";
+  if (row.maxCopyingRatio > 0) {
+    line[kTarget] = "<= " + Fixed(row.maxCopyingRatio, 1) + "x +copies";
+    if (copyingRatio > 0) line[kStanding] = copyingRatio <= row.maxCopyingRatio ? "met" : "MISSED";
+  } else if (row.maxRatio > 0) {
+    line[kTarget] = "<= " + Fixed(row.maxRatio, 0) + "x floor";
     if (ratio > 0) line[kStanding] = ratio <= row.maxRatio ? "met" : "MISSED";
   } else if (row.maxMillis > 0) {
     line[kTarget] = "< " + Fixed(row.maxMillis, 0) + " ms";
@@ -165,6 +207,9 @@ Line MeasuredLine(const Row& row, const Results& results) {
   if (m.Counter("pages_marked") > 0) {
     line[kNote] = Fixed(m.Counter("pages_marked"), 1) + " pages marked";
   }
+  if (std::string(row.benchmark) == "intro/frame") {
+    line[kNote] += "; its 6,400 sines and 3,200 points are in no floor";
+  }
   if (std::string(row.benchmark) == "library/load") {
     auto match = results.find("palette/match");
     if (match != results.end() && match->second.error.empty()) {
@@ -185,12 +230,30 @@ Line ProcessLine(const ProcessFigure& p) {
     line[kStanding] = "not run";
   } else {
     line[kTime] = Fixed(p.value, p.value >= 100 ? 0 : 1) + " " + p.unit;
-    line[kStanding] = p.met ? "met" : "MISSED";
+    line[kStanding] = p.target == "-" ? "-" : p.met ? "met" : "MISSED";
   }
   return line;
 }
 
 }  // namespace
+
+double FloorNs(const Results& results, const std::string& benchmark) {
+  const Row* row = FindRow(benchmark);
+  auto it = results.find(benchmark);
+  if (row == nullptr || it == results.end() || !it->second.error.empty()) return 0;
+  if (row->floor == Floor::Files) {
+    auto reading = results.find("library/read");
+    return reading != results.end() && reading->second.error.empty() ? reading->second.nanoseconds
+                                                                     : 0;
+  }
+  return CopyNs(results, FloorBytes(*row, it->second));
+}
+
+double CopyingNs(const Results& results, double pageCopies, double bankCopies) {
+  auto page = results.find(kPageCopyFloor), bank = results.find(kBankCopyFloor);
+  if (page == results.end() || bank == results.end()) return 0;
+  return pageCopies * page->second.nanoseconds + bankCopies * bank->second.nanoseconds;
+}
 
 std::vector<uint64_t> FloorsNeeded(const Results& results) {
   std::vector<uint64_t> bytes;

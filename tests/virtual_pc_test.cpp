@@ -81,6 +81,79 @@ TEST_F(VirtualPcTest, TwoPhysicalPagesShowingOneLogicalPageKeepBothWriters) {
   EXPECT_EQ(page[20], 2);
 }
 
+// Random maps of three pages into the four physical pages, so that views share pages all
+// the time, with stores and reads through them, against a plain model of the board: each
+// view writes back only the bytes that changed through it since it was mapped or last
+// written back. What a view shows, what a page holds and how many pages were copied agree.
+TEST_F(VirtualPcTest, SharedPagesAgreeWithAPlainModelOfTheBoard) {
+  constexpr int kPage = 16384;
+  struct View {
+    int page = -1;
+    bool shared = false;
+    std::vector<uint8_t> shown = std::vector<uint8_t>(kPage), snapshot = shown;
+  };
+  std::vector<std::vector<uint8_t>> pages(3, std::vector<uint8_t>(kPage));
+  View views[4];
+  uint64_t copies = 0;
+  auto writeBack = [&](View& v) {
+    if (v.page < 0) return;
+    for (int i = 0; i < kPage; ++i) {
+      if (!v.shared || v.shown[i] != v.snapshot[i]) pages[v.page][i] = v.shown[i];
+    }
+    v.snapshot = v.shown;
+    ++copies;
+  };
+  uint16_t handle = 0;
+  ASSERT_EQ(Int67_43_AllocatePages(3, &handle), kEmsOk);
+  const uint64_t before = pc::GetCounters().emsPageCopies;
+  uint32_t state = 7;
+  auto next = [&state] { return (state = state * 1103515245u + 12345u) >> 8; };
+  for (int op = 0; op < 4000; ++op) {
+    const int k = static_cast<int>(next() % 4), at = static_cast<int>(next() % kPage);
+    switch (next() % 8) {
+      case 0:
+      case 1: {
+        const int page = static_cast<int>(next() % 3);
+        ASSERT_EQ(
+            Int67_44_MapHandlePage(static_cast<uint8_t>(k), static_cast<uint16_t>(page), handle),
+            kEmsOk);
+        if (views[k].page == page) break;
+        writeBack(views[k]);
+        bool shared = false;
+        for (View& other : views) {
+          if (&other == &views[k] || other.page != page) continue;
+          writeBack(other);
+          other.shared = shared = true;
+        }
+        views[k].page = page;
+        views[k].shared = shared;
+        views[k].shown = views[k].snapshot = pages[page];
+        ++copies;
+        break;
+      }
+      case 2: {  // the page as the board holds it, every view of it written back first
+        const int page = static_cast<int>(next() % 3);
+        for (View& v : views) {
+          if (v.page == page) writeBack(v);
+        }
+        const uint8_t* held = pc::EmsLogicalPage(handle, static_cast<uint16_t>(page));
+        ASSERT_EQ(std::memcmp(held, pages[page].data(), kPage), 0) << "op " << op;
+        break;
+      }
+      case 3:
+        ASSERT_EQ(Frame(k)[at], views[k].shown[at]) << "op " << op;
+        break;
+      default: {
+        const auto value = static_cast<uint8_t>(next());
+        Frame(k)[at] = value;
+        views[k].shown[at] = value;
+        break;
+      }
+    }
+  }
+  EXPECT_EQ(pc::GetCounters().emsPageCopies - before, copies);
+}
+
 TEST_F(VirtualPcTest, WindowAShowsTheSelectedBankOnly) {
   ASSERT_EQ(Int10_4F02_SetVesaMode(0x101), kVesaOk);
   uint8_t* window = FarPointer(kVideoWindowA);

@@ -47,6 +47,7 @@ struct PhysicalPage {
   uint16_t handle = kNoHandle;
   uint16_t page = 0;
   bool aliased = false;
+  bool snapshotIsBacking = false;  // aliased, and the snapshot would equal the backing: not taken
   alignas(kHostPageBytes) uint8_t snapshot[kEmsPageBytes];
 };
 
@@ -62,13 +63,27 @@ uint8_t* Backing(uint16_t handle, uint16_t page) {
   return &it->second.pages[size_t{page} * kEmsPageBytes];
 }
 
-void WriteBack(int k) {
+// A shared page's snapshot is taken again only when the page stays mapped as it is; a page
+// about to be remapped, or whose snapshot the caller sets itself, skips that copy. A view
+// whose snapshot would equal the backing does not copy it until the backing is about to
+// change, and its own changed bytes are then all the bytes that differ from the backing.
+void WriteBack(int k, bool keepSnapshot) {
   PhysicalPage& p = Physical[k];
   uint8_t* backing = p.handle == kNoHandle ? nullptr : Backing(p.handle, p.page);
   if (backing == nullptr) return;
   const uint8_t* shown = Window(k);
-  if (!p.aliased) {
+  if (p.aliased) {
+    for (int j = 0; j < kPhysicalPages; ++j) {
+      PhysicalPage& other = Physical[j];
+      if (j == k || !other.snapshotIsBacking || other.handle != p.handle || other.page != p.page)
+        continue;
+      std::memcpy(other.snapshot, backing, kEmsPageBytes);
+      other.snapshotIsBacking = false;
+    }
+  }
+  if (!p.aliased || p.snapshotIsBacking) {
     std::memcpy(backing, shown, kEmsPageBytes);
+    p.snapshotIsBacking = p.aliased && keepSnapshot;
   } else {
     // Every byte is stored, the unchanged ones with the value the backing already holds:
     // the same result as storing only the changed bytes, in a loop the compiler vectorises.
@@ -81,7 +96,7 @@ void WriteBack(int k) {
         backing[i] = shown[i] != p.snapshot[i] ? shown[i] : backing[i];
       }
     }
-    std::memcpy(p.snapshot, shown, kEmsPageBytes);
+    if (keepSnapshot) std::memcpy(p.snapshot, shown, kEmsPageBytes);
   }
   ++Count.emsPageCopies;
 }
@@ -95,12 +110,13 @@ void ResetEmsBoard() {
   for (int k = 0; k < kPhysicalPages; ++k) {
     Physical[k].handle = kNoHandle;
     Physical[k].aliased = false;
+    Physical[k].snapshotIsBacking = false;
   }
 }
 
 const uint8_t* EmsLogicalPage(uint16_t handle, uint16_t page) {
   for (int k = 0; k < kPhysicalPages; ++k) {
-    if (Physical[k].handle == handle && Physical[k].page == page) WriteBack(k);
+    if (Physical[k].handle == handle && Physical[k].page == page) WriteBack(k, true);
   }
   return Backing(handle, page);
 }
@@ -150,14 +166,18 @@ uint8_t Int67_44_MapHandlePage(uint8_t physicalPage, uint16_t logicalPage, uint1
   }
   pc::PhysicalPage& target = pc::Physical[physicalPage];
   if (target.handle == handle && target.page == logicalPage) return kEmsOk;
-  pc::WriteBack(physicalPage);
+  pc::WriteBack(physicalPage, false);
 
   bool shared = false;
   for (int k = 0; k < pc::kPhysicalPages; ++k) {
     pc::PhysicalPage& other = pc::Physical[k];
     if (k == physicalPage || other.handle != handle || other.page != logicalPage) continue;
-    pc::WriteBack(k);
-    std::memcpy(other.snapshot, pc::Window(k), pc::kEmsPageBytes);
+    // A view that wrote all its bytes back shows what the backing holds; one that merged
+    // only its own changes may not, and keeps what it shows as its snapshot.
+    const bool wroteAll = !other.aliased || other.snapshotIsBacking;
+    pc::WriteBack(k, false);
+    if (!wroteAll) std::memcpy(other.snapshot, pc::Window(k), pc::kEmsPageBytes);
+    other.snapshotIsBacking = wroteAll;
     other.aliased = true;
     shared = true;
   }
@@ -166,7 +186,7 @@ uint8_t Int67_44_MapHandlePage(uint8_t physicalPage, uint16_t logicalPage, uint1
   target.handle = handle;
   target.page = logicalPage;
   target.aliased = shared;
-  if (shared) std::memcpy(target.snapshot, pc::Window(physicalPage), pc::kEmsPageBytes);
+  target.snapshotIsBacking = shared;
   return kEmsOk;
 }
 
