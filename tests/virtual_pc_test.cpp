@@ -81,8 +81,9 @@ TEST_F(VirtualPcTest, TwoPhysicalPagesShowingOneLogicalPageKeepBothWriters) {
   EXPECT_EQ(page[20], 2);
 }
 
-// Random maps of three pages into the four physical pages, so that views share pages all
-// the time, with stores and reads through them, against a plain model of the board: each
+// Random maps of three pages (two of one handle, and the first of another, so that pages of
+// one number belong to two handles) into the four physical pages, so that views share pages
+// all the time, with stores and reads through them, against a plain model of the board: each
 // view writes back only the bytes that changed through it since it was mapped or last
 // written back. What a view shows, what a page holds and how many pages were copied agree.
 TEST_F(VirtualPcTest, SharedPagesAgreeWithAPlainModelOfTheBoard) {
@@ -103,8 +104,11 @@ TEST_F(VirtualPcTest, SharedPagesAgreeWithAPlainModelOfTheBoard) {
     v.snapshot = v.shown;
     ++copies;
   };
-  uint16_t handle = 0;
-  ASSERT_EQ(Int67_43_AllocatePages(3, &handle), kEmsOk);
+  uint16_t first = 0, second = 0;
+  ASSERT_EQ(Int67_43_AllocatePages(2, &first), kEmsOk);
+  ASSERT_EQ(Int67_43_AllocatePages(1, &second), kEmsOk);
+  auto handleOf = [&](int page) { return page < 2 ? first : second; };
+  auto numberOf = [](int page) { return static_cast<uint16_t>(page < 2 ? page : 0); };
   const uint64_t before = pc::GetCounters().emsPageCopies;
   uint32_t state = 7;
   auto next = [&state] { return (state = state * 1103515245u + 12345u) >> 8; };
@@ -114,9 +118,8 @@ TEST_F(VirtualPcTest, SharedPagesAgreeWithAPlainModelOfTheBoard) {
       case 0:
       case 1: {
         const int page = static_cast<int>(next() % 3);
-        ASSERT_EQ(
-            Int67_44_MapHandlePage(static_cast<uint8_t>(k), static_cast<uint16_t>(page), handle),
-            kEmsOk);
+        ASSERT_EQ(Int67_44_MapHandlePage(static_cast<uint8_t>(k), numberOf(page), handleOf(page)),
+                  kEmsOk);
         if (views[k].page == page) break;
         writeBack(views[k]);
         bool shared = false;
@@ -136,7 +139,7 @@ TEST_F(VirtualPcTest, SharedPagesAgreeWithAPlainModelOfTheBoard) {
         for (View& v : views) {
           if (v.page == page) writeBack(v);
         }
-        const uint8_t* held = pc::EmsLogicalPage(handle, static_cast<uint16_t>(page));
+        const uint8_t* held = pc::EmsLogicalPage(handleOf(page), numberOf(page));
         ASSERT_EQ(std::memcmp(held, pages[page].data(), kPage), 0) << "op " << op;
         break;
       }
