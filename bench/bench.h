@@ -93,6 +93,10 @@ struct ProcessFigure {
   std::string target;
   bool met = false;
   std::string note;  // set when not measured, or a remark that goes into the row
+  // The floor, as a share of a core: this benchmark's time per operation, floorRate times
+  // a second (none when null or not run).
+  const char* floorOf = nullptr;
+  double floorRate = 0;
 };
 // The session's frame rate is set against the floors of its frames, from `results`.
 std::vector<ProcessFigure> MeasureHeadless(const std::string& headless, const Results& results);

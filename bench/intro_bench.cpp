@@ -1,6 +1,8 @@
 // Intro frames, run in-process: RunIntro again and again, one benchmark iteration from the
 // start of one presentation (window A set to bank 0) to the next, so the 31 frames of the
 // intro, its first full presentation included, are averaged as a run of the program shows them.
+#include <cmath>
+
 #include "app/app.h"
 #include "bench.h"
 #include "intro/intro.h"
@@ -68,5 +70,32 @@ void IntroFrames(benchmark::State& state) {
   state.counters["pages_marked"] = Run.pagesMarked / frames;
 }
 BENCHMARK(IntroFrames)->Name("intro/frame");
+
+// The arithmetic an intro frame asks for and no copy makes: its 16 curves of 200 steps, the
+// same double-precision products and sines stored back as floats, at an average frame's time
+// (the middle of the 31), with nothing plotted. Part of the intro row's floor.
+void IntroCurves(benchmark::State& state) {
+  float frequencies[32];
+  RandomState = 1;
+  for (float& f : frequencies) {
+    f = static_cast<float>(Random() % 5000 - 2500) / 10000.0f;
+  }
+  for (auto _ : state) {
+    float sum = 0;
+    for (int curve = 0; curve < 16; ++curve) {
+      float x = 320, y = 240, t = 15;
+      for (int step = 0; step < 200; ++step) {
+        const double phaseX = static_cast<double>(frequencies[2 * curve]) * t;
+        const double phaseY = static_cast<double>(frequencies[2 * curve + 1]) * t;
+        x = static_cast<float>(x + std::sin(phaseX));
+        y = static_cast<float>(y + std::sin(phaseY + 0.5));
+        t = static_cast<float>(t + 0.1);
+      }
+      sum += x + y;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(IntroCurves)->Name("intro/curves");
 
 }  // namespace

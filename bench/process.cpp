@@ -188,9 +188,12 @@ ProcessFigure IdleShare(const std::string& desktop, int scale, double limit, int
   ProcessFigure figure{"desktop idle in the editor, " + std::to_string(scale) + "x",
                        0,
                        "",
-                       "< " + Fixed0(limit) + "% core",
+                       "<= " + Fixed0(limit) + "% core",
                        false,
                        ""};
+  // The program's own work at rest: an editor frame with no key, at 60 refreshes a second.
+  figure.floorOf = "editor/idle";
+  figure.floorRate = 60;
   const std::string folder = ScratchRoot() + "/desktop";
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
@@ -226,7 +229,7 @@ ProcessFigure IdleShare(const std::string& desktop, int scale, double limit, int
   }
   figure.value = 100 * (hostEnd - hostStart) / (kIdleSeconds * 1e9);
   figure.unit = "% core";
-  figure.met = figure.value < limit;
+  figure.met = figure.value <= limit;
   figure.note = "over " + Fixed0(kIdleSeconds) + " s after " + Fixed0(kSettleSeconds) + " s";
   if (serverStart >= 0 && serverEnd >= 0) {
     figure.note += "; Xvfb " + Fixed1(100 * (serverEnd - serverStart) / (kIdleSeconds * 1e9)) + "%";
@@ -238,12 +241,12 @@ ProcessFigure IdleShare(const std::string& desktop, int scale, double limit, int
 
 std::vector<ProcessFigure> MeasureDesktop(const std::string& desktop, int xvfb) {
   if (desktop.empty() || access(desktop.c_str(), X_OK) != 0 || std::getenv("DISPLAY") == nullptr) {
-    ProcessFigure one{"desktop idle in the editor, 1x", 0, "", "< 5% core", false, ""};
-    ProcessFigure two{"desktop idle in the editor, 2x", 0, "", "< 10% core", false, ""};
+    ProcessFigure one{"desktop idle in the editor, 1x", 0, "", "<= 1% core", false, ""};
+    ProcessFigure two{"desktop idle in the editor, 2x", 0, "", "<= 1% core", false, ""};
     one.note = two.note = desktop.empty() || access(desktop.c_str(), X_OK) != 0
                               ? "the desktop host (brickyard) is not built yet"
                               : "no X display (Xvfb) to run it on";
     return {one, two};
   }
-  return {IdleShare(desktop, 1, 5, xvfb), IdleShare(desktop, 2, 10, xvfb)};
+  return {IdleShare(desktop, 1, 1, xvfb), IdleShare(desktop, 2, 1, xvfb)};
 }

@@ -19,7 +19,8 @@ enum class Floor {
   None,           // the real machine moves no frame bytes for it
   Frame,          // the whole frame: 307,200 bytes
   MarkedPages,    // 16 KiB for each page the operation marked
-  ClearAndPages,  // the whole frame cleared, then 16 KiB for each page marked
+  Curves,         // the whole frame cleared, 16 KiB for each page marked, and the intro's
+                  // own curve arithmetic: "intro/curves"
   Files,          // the same files opened and read as the loader reads them: "library/read"
 };
 
@@ -36,7 +37,7 @@ const Row kRows[] = {
     {"editor frame, cursor move", "editor/cursor_move", Floor::MarkedPages, 0, 0, 1.2},
     {"editor frame, no key", "editor/idle", Floor::MarkedPages, 0, 0, 1.2},
     {"editor frame, F5 full redraw", "editor/full_redraw", Floor::MarkedPages, 0, 0, 1.2},
-    {"intro frame", "intro/frame", Floor::ClearAndPages, 0, 0, 1.2},
+    {"intro frame", "intro/frame", Floor::Curves, 0, 0, 1.2},
     {"PresentFrame, all pages dirty", "present/all_dirty", Floor::Frame, 0, 0, 1.2},
     {"PresentFrame, no page dirty", "present/none_dirty", Floor::None, 0, 0, 1.2},
     {"ClearFrame", "clear", Floor::Frame, 0, 0, 0},
@@ -57,7 +58,7 @@ uint64_t FloorBytes(const Row& row, const Measured& m) {
       return kFrameBytes;
     case Floor::MarkedPages:
       return pages;
-    case Floor::ClearAndPages:
+    case Floor::Curves:
       return kFrameBytes + pages;
     case Floor::Files:
       return 0;  // not a copy: the bytes read are the reading benchmark's
@@ -208,7 +209,7 @@ Line MeasuredLine(const Row& row, const Results& results) {
     line[kNote] = Fixed(m.Counter("pages_marked"), 1) + " pages marked";
   }
   if (std::string(row.benchmark) == "intro/frame") {
-    line[kNote] += "; its 6,400 sines and 3,200 points are in no floor";
+    line[kNote] += "; floor: the clear, the pages and its 6,400 sines (intro/curves)";
   }
   if (std::string(row.benchmark) == "library/load") {
     auto match = results.find("palette/match");
@@ -221,7 +222,7 @@ Line MeasuredLine(const Row& row, const Results& results) {
   return line;
 }
 
-Line ProcessLine(const ProcessFigure& p) {
+Line ProcessLine(const ProcessFigure& p, const Results& results) {
   Line line(kColumns);
   line[kOperation] = p.label;
   line[kTarget] = p.target;
@@ -231,6 +232,12 @@ Line ProcessLine(const ProcessFigure& p) {
   } else {
     line[kTime] = Fixed(p.value, p.value >= 100 ? 0 : 1) + " " + p.unit;
     line[kStanding] = p.target == "-" ? "-" : p.met ? "met" : "MISSED";
+  }
+  auto floor = p.floorOf != nullptr ? results.find(p.floorOf) : results.end();
+  if (floor != results.end() && floor->second.error.empty() && floor->second.nanoseconds > 0) {
+    const double share = 100 * floor->second.nanoseconds * p.floorRate / 1e9;
+    line[kFloorTime] = Fixed(share, 2) + " % core";
+    if (!p.unit.empty()) line[kRatio] = Fixed(p.value / share, 2) + "x";
   }
   return line;
 }
@@ -246,7 +253,13 @@ double FloorNs(const Results& results, const std::string& benchmark) {
     return reading != results.end() && reading->second.error.empty() ? reading->second.nanoseconds
                                                                      : 0;
   }
-  return CopyNs(results, FloorBytes(*row, it->second));
+  double ns = CopyNs(results, FloorBytes(*row, it->second));
+  if (row->floor == Floor::Curves) {
+    auto curves = results.find("intro/curves");
+    if (curves == results.end() || !curves->second.error.empty()) return 0;
+    ns += curves->second.nanoseconds;
+  }
+  return ns;
 }
 
 double CopyingNs(const Results& results, double pageCopies, double bankCopies) {
@@ -271,7 +284,7 @@ void PrintTable(const Results& results, const std::vector<ProcessFigure>& proces
   lines.emplace_back(kHeads, kHeads + kColumns);
   lines.emplace_back(kColumns);
   for (const Row& row : kRows) lines.push_back(MeasuredLine(row, results));
-  for (const ProcessFigure& p : processes) lines.push_back(ProcessLine(p));
+  for (const ProcessFigure& p : processes) lines.push_back(ProcessLine(p, results));
 
   size_t width[kColumns] = {};
   for (const Line& line : lines) {

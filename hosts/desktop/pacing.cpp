@@ -1,12 +1,17 @@
 // The pace of the virtual PC, kept at its host hook. The program's own loops run
 // unpaced; here each presentation waits for the next display refresh (at most 60 a
-// second), so the program's frame counts become a pace a person can watch. The
-// wait sleeps in SDL_WaitEventTimeout, handling events as they come: software
+// second), so the program's frame counts become a pace a person can watch. Software
 // renderers do not wait for the vertical retrace, so presenting alone would not pace.
+// The wait is one sleep and then one look at the events: waking for each event as it
+// comes (SDL_WaitEventTimeout) costs the X connection some twenty reads a refresh, at
+// rest, for keys that the program reads only at its next keyboard test anyway.
 //
 // A presentation starts when window A is set to bank 0 (PictureStart). The picture it
 // leaves in video memory is shown at the next keyboard test (the editor) or the next
 // presentation (the intro, which tests no keys), whichever comes first.
+#include <chrono>
+#include <thread>
+
 #include "desktop.h"
 
 namespace {
@@ -19,20 +24,14 @@ Uint64 NextRefresh = 0;    // when the next picture may go up
 bool PictureOwed = false;  // a presentation started and has not been shown yet
 bool PresentedSinceKeyTest = false;
 
-// Sleeps until the next refresh, handling the events that arrive meanwhile.
+// Sleeps until the next refresh, then handles the events that arrived meanwhile.
 void AwaitRefresh() {
-  const Uint64 ticksPerMs = SDL_GetPerformanceFrequency() / 1000;
   Uint64 now = SDL_GetPerformanceCounter();
   if (now > NextRefresh + Period) NextRefresh = now;  // fell behind: no burst to catch up
-  while (!QuitRequested && now + ticksPerMs <= NextRefresh) {
-    const auto waitMs = static_cast<int>((NextRefresh - now) / ticksPerMs);
-    SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, waitMs) != 0) {
-      HandleEvent(event);
-    } else if (SDL_GetPerformanceCounter() - now < ticksPerMs) {
-      SDL_Delay(static_cast<Uint32>(waitMs));  // returned early without an event
-    }
-    now = SDL_GetPerformanceCounter();
+  if (now < NextRefresh) {
+    const double seconds =
+        static_cast<double>(NextRefresh - now) / static_cast<double>(SDL_GetPerformanceFrequency());
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
   }
   PumpEvents();
   NextRefresh += Period;
@@ -74,12 +73,9 @@ void OnHostEvent(pc::HostEvent event) {
   } else {
     if (PictureOwed) ShowPicture();
     PictureOwed = false;
-    // A loop that tests keys without presenting (a wait for a key) is paced here.
-    if (PresentedSinceKeyTest) {
-      PumpEvents();
-    } else {
-      AwaitRefresh();
-    }
+    // A loop that tests keys without presenting (a wait for a key) is paced here; after
+    // a presentation, the events were handled when its refresh came.
+    if (!PresentedSinceKeyTest) AwaitRefresh();
     PresentedSinceKeyTest = false;
   }
   // Leaving takes the program's own way out: Esc, and again Esc if a prompt was open.

@@ -1,21 +1,23 @@
-// The window: the visible image in an ARGB8888 streaming texture, scaled by a whole
+// The window: the visible image in an RGB888 streaming texture, scaled by a whole
 // number with nearest-neighbour sampling. SDL's renderers take no 8-bit palettised
-// texture, so the image arrives already through the DAC (pc::VisibleImageArgb).
+// texture, so the host turns the card's pixel values into colours itself, and only in
+// the rows that changed since the last picture (shown_picture.h).
 #include <SDL_opengl.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "desktop.h"
+#include "shown_picture.h"
 
 namespace {
 
 SDL_Window* Window = nullptr;
 SDL_Renderer* Renderer = nullptr;
 SDL_Texture* Texture = nullptr;
-constexpr size_t kPixels = size_t{pc::kScreenWidth} * pc::kScreenHeight;
-std::vector<uint32_t> Image(kPixels);
-std::vector<uint32_t> Shown;   // what the texture holds; empty before the first picture
+bool Painted = false;          // the texture holds a picture
 bool KeepsItsPicture = false;  // software renderer: the window surface survives a present
 
 // 2 where the doubled screen fits the display's usable area, else 1.
@@ -74,7 +76,7 @@ bool OpenWindow(int scale, bool fullScreen, std::string* error) {
     SDL_RenderSetIntegerScale(Renderer, SDL_TRUE);
     // Sampling is fixed when a texture is made, so the hint goes first.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+    Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                 pc::kScreenWidth, pc::kScreenHeight);
   }
   SDL_RendererInfo info;
@@ -96,47 +98,54 @@ bool WindowOpen() { return Window != nullptr; }
 
 void ShowPicture() {
   if (Texture == nullptr) return;
-  pc::VisibleImageArgb(Image.data());
-  // Only the rows that changed go into the texture.
-  constexpr size_t kRowBytes = pc::kScreenWidth * 4;
-  int top = 0, bottom = pc::kScreenHeight;
-  if (!Shown.empty()) {
-    auto same = [](const uint32_t* a, const uint32_t* b) {
-      return std::memcmp(a, b, kRowBytes) == 0;
-    };
-    auto row = [](const std::vector<uint32_t>& image, int y) {
-      return image.data() + static_cast<size_t>(y) * pc::kScreenWidth;
-    };
-    while (top < bottom && same(row(Image, top), row(Shown, top))) ++top;
-    if (top == bottom) return;
-    while (same(row(Image, bottom - 1), row(Shown, bottom - 1))) --bottom;
+  const std::vector<RowSpan>& changed = TakeShownPicture();
+  if (changed.empty()) return;
+  for (const RowSpan& span : changed) {
+    const SDL_Rect rows{0, span.top, pc::kScreenWidth, span.bottom - span.top};
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(Texture, &rows, &pixels, &pitch) != 0) {
+      ForgetShownPicture();  // shown at the next refresh instead
+      return;
+    }
+    ShownRowsArgb(span, static_cast<uint32_t*>(pixels), static_cast<size_t>(pitch) / 4);
+    SDL_UnlockTexture(Texture);
   }
-  const SDL_Rect rows{0, top, pc::kScreenWidth, bottom - top};
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(Texture, &rows, &pixels, &pitch) != 0) return;
-  for (int y = top; y < bottom; ++y) {
-    std::memcpy(static_cast<uint8_t*>(pixels) + static_cast<size_t>(y - top) * pitch,
-                &Image[static_cast<size_t>(y) * pc::kScreenWidth], kRowBytes);
-  }
-  SDL_UnlockTexture(Texture);
-  const bool first = Shown.empty();
-  if (first) Shown.resize(Image.size());
-  Shown.swap(Image);
-  if (first || !KeepsItsPicture) {
+  if (!Painted || !KeepsItsPicture) {
+    Painted = true;
     RepaintWindow();
     return;
   }
   // The rest of the window still shows the previous picture: scale only the new rows.
-  SDL_RenderCopy(Renderer, Texture, &rows, &rows);
-  SDL_RenderPresent(Renderer);
+  // The software renderer presents by handing its whole window surface to the display
+  // (SDL_UpdateWindowSurface); only the rows drawn anew are handed over here.
+  SDL_Rect viewport;
+  float scaleX, scaleY;
+  int width, height;
+  SDL_RenderGetViewport(Renderer, &viewport);
+  SDL_RenderGetScale(Renderer, &scaleX, &scaleY);
+  if (SDL_GetRendererOutputSize(Renderer, &width, &height) != 0) width = height = 0;
+  static std::vector<SDL_Rect> parts;
+  parts.clear();
+  for (const RowSpan& span : changed) {
+    const SDL_Rect rows{0, span.top, pc::kScreenWidth, span.bottom - span.top};
+    SDL_RenderCopy(Renderer, Texture, &rows, &rows);
+    const int top = std::max(0, static_cast<int>(std::floor((viewport.y + span.top) * scaleY)));
+    const int bottom =
+        std::min(height, static_cast<int>(std::ceil((viewport.y + span.bottom) * scaleY)));
+    if (top < bottom) parts.push_back({0, top, width, bottom - top});
+  }
+  SDL_RenderFlush(Renderer);
+  if (SDL_UpdateWindowSurfaceRects(Window, parts.data(), static_cast<int>(parts.size())) != 0) {
+    RepaintWindow();  // the surface went with a resize: the whole window from the texture
+  }
 }
 
 void RepaintWindow() {
   if (Renderer == nullptr) return;
   SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
   SDL_RenderClear(Renderer);
-  if (!Shown.empty()) SDL_RenderCopy(Renderer, Texture, nullptr, nullptr);
+  if (Painted) SDL_RenderCopy(Renderer, Texture, nullptr, nullptr);
   SDL_RenderPresent(Renderer);
 }
 
@@ -157,7 +166,8 @@ void CloseWindow() {
   Texture = nullptr;
   Renderer = nullptr;
   Window = nullptr;
-  Shown.clear();
+  Painted = false;
+  ForgetShownPicture();
   SDL_ShowCursor(SDL_ENABLE);
 }
 

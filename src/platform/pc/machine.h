@@ -63,6 +63,10 @@ inline uint8_t Widen6To8(uint8_t c) { return static_cast<uint8_t>((c << 2) | (c 
 // RGB: 3 bytes a pixel; ARGB: one 0xFFRRGGBB word a pixel. Black in a text mode.
 void VisibleImageRgb(uint8_t* rgb);
 void VisibleImageArgb(uint32_t* argb);
+// One 64 KiB bank of video memory as the card holds it now (window A for the selected
+// bank): pixel values before the mask, for hosts that compare the picture with the one
+// they last showed. Valid until window A moves or the mode changes.
+const uint8_t* VideoBank(uint8_t bank);
 
 // Expanded memory as the board holds it: the logical page of a handle, brought up to
 // date with what was written through the page frame. Null for a page the handle lacks.

@@ -63,6 +63,12 @@ uint8_t VideoByte(uint32_t linear) {
   return VideoMemory[linear % kVideoMemoryBytes];
 }
 
+const uint8_t* VideoBank(uint8_t bank) {
+  const uint32_t banks = kVideoMemoryBytes / kBankBytes;
+  if (Graphics() && bank == Bank) return Window();
+  return &VideoMemory[size_t{bank % banks} * kBankBytes];
+}
+
 uint8_t DacMask() { return Mask; }
 
 void DacEntry(int index, uint8_t* red, uint8_t* green, uint8_t* blue) {
