@@ -16,7 +16,7 @@ DESTDIR ?=
 # Debian's emscripten runs its JavaScript tools with the system's node modules.
 EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs$${NODE_PATH:+:$$NODE_PATH}
 
-.PHONY: all run test bench fuzz coverage deps clean format web serve-web install package
+.PHONY: all run test bench fuzz coverage deps clean format web serve-web web-dist install package
 
 all: $(BUILD)/.configured
 	cmake --build $(BUILD) -j $(JOBS)
@@ -66,7 +66,8 @@ coverage:
 	@scripts/install-deps coverage
 	scripts/run-coverage $(COVERAGE_BUILD) $(JOBS)
 
-# The editor in the browser: $(WEB_BUILD)/index.html with brickyard.js, .wasm and .data.
+# The editor in the browser: $(WEB_BUILD)/index.html with brickyard.js, .wasm and .data,
+# the library check, the service worker and the rest of the page's files.
 web: $(WEB_BUILD)/.configured
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 
@@ -75,6 +76,10 @@ $(WEB_BUILD)/.configured: CMakeLists.txt hosts/web/CMakeLists.txt
 	$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" $(CMAKE_FLAGS)
 	@touch $@
+
+# The page ready for any static web host: $(WEB_BUILD)/brickyard-web-VERSION.zip.
+web-dist: web
+	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) --target web-dist
 
 serve-web: web
 	@echo "Brickyard in the browser: http://127.0.0.1:$(WEB_PORT)/  (Ctrl+C stops the server)"

@@ -112,3 +112,10 @@ std::vector<uint64_t> FloorsNeeded(const Results& results);
 // time of this many 16 KiB page copies and 64 KiB bank copies as memcpy, by the floors.
 double FloorNs(const Results& results, const std::string& benchmark);
 double CopyingNs(const Results& results, double pageCopies, double bankCopies);
+
+// The browser page at rest (bench/web_page.cpp): page is the built page's folder (empty:
+// not measured, for the reason in missing), script hosts/web/tests/rest_bench.mjs.
+struct WebPageBench {
+  std::string page, script, chromium, missing;
+};
+std::vector<ProcessFigure> MeasureWebPage(const WebPageBench& bench);

@@ -1,7 +1,8 @@
 // brickyard-bench: the system's operations on the virtual PC against their memory-copy
 // floors, then the whole-process figures of the hosts, printed as one table.
 //   brickyard-bench [--scratch DIR] [--headless PATH] [--desktop PATH --display :N
-//                   [--xvfb-pid PID]] [Google Benchmark flags]
+//                   [--xvfb-pid PID]] [--web DIR --web-script PATH --chromium PATH]
+//                   [--web-missing REASON] [Google Benchmark flags]
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,11 +15,13 @@
 int main(int argc, char** argv) {
   std::string headless, desktop;
   int xvfb = 0;
+  WebPageBench web;
   std::vector<char*> rest = {argv[0]};
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool takesValue = arg == "--scratch" || arg == "--headless" || arg == "--desktop" ||
-                            arg == "--display" || arg == "--xvfb-pid";
+                            arg == "--display" || arg == "--xvfb-pid" || arg == "--web" ||
+                            arg == "--web-script" || arg == "--chromium" || arg == "--web-missing";
     if (takesValue && i + 1 >= argc) {
       std::fprintf(stderr, "brickyard-bench: %s needs an argument\n", arg.c_str());
       return 2;
@@ -31,6 +34,14 @@ int main(int argc, char** argv) {
       desktop = argv[++i];
     } else if (arg == "--display") {
       setenv("DISPLAY", argv[++i], 1);
+    } else if (arg == "--web") {
+      web.page = argv[++i];
+    } else if (arg == "--web-script") {
+      web.script = argv[++i];
+    } else if (arg == "--chromium") {
+      web.chromium = argv[++i];
+    } else if (arg == "--web-missing") {
+      web.missing = argv[++i];
     } else if (arg == "--xvfb-pid") {
       xvfb = std::atoi(argv[++i]);
     } else {
@@ -50,6 +61,7 @@ int main(int argc, char** argv) {
   std::cerr << "brickyard-bench: whole processes\n";
   std::vector<ProcessFigure> processes = MeasureHeadless(headless, results);
   for (ProcessFigure& figure : MeasureDesktop(desktop, xvfb)) processes.push_back(figure);
+  for (ProcessFigure& figure : MeasureWebPage(web)) processes.push_back(figure);
   PrintTable(results, processes);
   benchmark::Shutdown();
   return 0;

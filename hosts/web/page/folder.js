@@ -1,13 +1,31 @@
-// The editor's folder, /brickyard: the brick library shipped with the page (preloaded
-// at /library) and the levels the editor saves there, kept in the browser's IndexedDB
-// from one visit to the next. Runs inside the module, before the program starts.
+// The editor's folder, /brickyard, kept in the browser's IndexedDB from one visit to the
+// next: the brick library shipped with the page (preloaded at /library) seeds it, the
+// editor saves its levels there and the page adds and removes files. Runs inside each
+// module (each run of the program), before the program starts.
+//
+// The folder is all the program can reach: every other folder is closed to it (no
+// listing, no new files) and the shipped library is moved out of the file system, so a
+// name leading out of the folder ("../up.lvl", "/up.lvl", "/tmp/up.lvl") fails to open,
+// and the editor says "Save Failed" or "File Doesn't Exist" as for any file it cannot
+// open. Names that lead back in ("../brickyard/up.lvl") stay in the folder.
+//
+// The page learns of changes from the writes themselves (the file system's write,
+// rename and unlink), and stores the folder once after each burst of them.
 Module.brickyardFolder = (function () {
   var path = '/brickyard';
   var library = '/library';
-  var syncing = false;
-  var checkedAt = 0;  // Date.now() when the last save to IndexedDB started
-  var waiting = [];   // callbacks for the save in flight
-  var status = {saves: 0, lastError: null};
+  var samples = {};       // the shipped library: name -> bytes
+  var saving = false;     // a store to IndexedDB is in flight
+  var changedSince = false;  // the folder changed while it was
+  var pending = null;     // the timer of the store that a change has asked for
+  var waiting = [];       // callbacks for the next store to finish
+  var listeners = [];     // told (once per burst) that the folder changed
+  var notifying = null;
+  var status = {saves: 0, lastError: null, stored: false, readError: null};
+
+  function inFolder(name) {
+    return typeof name === 'string' && name.indexOf(path + '/') === 0;
+  }
 
   function names() {
     return FS.readdir(path).filter(function (name) {
@@ -15,73 +33,239 @@ Module.brickyardFolder = (function () {
     });
   }
 
-  // MEMFS stamps a file when it is written and its folder when a file comes or goes.
-  function changedSince(time) {
-    if (FS.stat(path).mtime.getTime() >= time) return true;
-    return names().some(function (name) {
-      return FS.stat(path + '/' + name).mtime.getTime() >= time;
-    });
+  function describe(error) {
+    if (!error) return null;
+    if (error.name && error.message) return error.name + ': ' + error.message;
+    return String(error);
   }
 
-  // Copies the folder to IndexedDB; calls back when done (with an error or null).
-  function save(callback) {
-    if (callback) waiting.push(callback);
-    if (syncing) return;
-    syncing = true;
-    checkedAt = Date.now();
+  // Copies the folder to IndexedDB. A change that comes while a store is in flight asks
+  // for another store when it ends; an error is reported only from a store that nothing
+  // overtook, so a file gone during the store (a save's temporary) is no error.
+  function store() {
+    pending = null;
+    if (status.readError) {
+      // What IndexedDB keeps could not be read: a store would replace it with this folder.
+      finishStore('the folder it keeps could not be read: ' + status.readError);
+      return;
+    }
+    if (saving) {
+      changedSince = true;
+      return;
+    }
+    saving = true;
+    changedSince = false;
     FS.syncfs(false, function (error) {
-      syncing = false;
+      saving = false;
       status.saves++;
-      status.lastError = error ? String(error) : null;
-      if (error) console.error('brickyard: saving the folder failed:', error);
-      var done = waiting;
-      waiting = [];
-      done.forEach(function (f) { f(error || null); });
-      if (Module.brickyardPage && Module.brickyardPage.folderSaved) Module.brickyardPage.folderSaved();
+      if (changedSince) {
+        store();
+        return;
+      }
+      if (error) console.warn('brickyard: storing the folder failed:', error);
+      finishStore(describe(error));
     });
   }
 
+  function finishStore(error) {
+    status.lastError = error;
+    status.stored = !error;
+    var done = waiting;
+    waiting = [];
+    done.forEach(function (callback) { callback(error); });
+    if (Module.brickyardPage && Module.brickyardPage.folderStored) {
+      Module.brickyardPage.folderStored(error);
+    }
+  }
+
+  function changed() {
+    if (saving) changedSince = true;
+    if (!pending) pending = setTimeout(store, 0);
+    if (!notifying) {
+      notifying = setTimeout(function () {
+        notifying = null;
+        listeners.forEach(function (listener) { listener(); });
+      }, 0);
+    }
+  }
+
+  // Every folder but the editor's own: open to lookups, closed to listing and writing.
+  function closeOthers(at) {
+    if (at === path) return;
+    var entries = [];
+    try {
+      entries = FS.readdir(at);
+    } catch (e) {
+      // a folder of a special file system (/proc/self/fd) that cannot be listed
+    }
+    entries.forEach(function (name) {
+      if (name === '.' || name === '..') return;
+      var inner = (at === '/' ? '' : at) + '/' + name;
+      try {
+        if (FS.isDir(FS.lstat(inner).mode)) closeOthers(inner);
+      } catch (e) {
+        // gone, or not to be looked at
+      }
+    });
+    try {
+      FS.chmod(at, 73);  // 0111: search only
+    } catch (e) {
+      // a special node that keeps its own mode
+    }
+  }
+
+  // IDBFS reports a store's outcome from its requests and the transaction's completion
+  // only: a transaction that the browser aborts (over the quota) would never call back,
+  // and a request that fails would be left behind while the rest commits. Here any
+  // failure aborts the whole transaction, so IndexedDB keeps the last complete store,
+  // and the abort is the store's outcome.
+  function storeWhole() {
+    var reconcile = IDBFS.reconcile;
+    IDBFS.reconcile = function (src, dst, callback) {
+      var db = src.type === 'remote' ? src.db : dst.db;
+      var open = db.transaction;
+      var own = Object.prototype.hasOwnProperty.call(db, 'transaction');
+      var finished = false;
+      function restore() {
+        if (own) db.transaction = open;
+        else delete db.transaction;
+      }
+      function finish(error) {
+        if (finished) return;
+        finished = true;
+        restore();
+        callback(error);
+      }
+      db.transaction = function () {
+        var transaction = open.apply(db, arguments);
+        restore();
+        transaction.addEventListener('error', function (event) {
+          var error = (event.target && event.target.error) || transaction.error;
+          try {
+            transaction.abort();
+          } catch (e) {
+            // already finished
+          }
+          finish(error || new Error('IndexedDB refused a file'));
+        });
+        transaction.addEventListener('abort', function () {
+          finish(transaction.error || new Error('IndexedDB gave up the store'));
+        });
+        return transaction;
+      };
+      reconcile.call(IDBFS, src, dst, finish);
+    };
+  }
+
+  // Every write, rename and removal that succeeds in the folder is a change. (Outside
+  // it none succeeds once the other folders are closed.)
+  function watchWrites() {
+    var write = FS.write, rename = FS.rename, unlink = FS.unlink;
+    FS.write = function (stream) {
+      var written = write.apply(FS, arguments);
+      if (inFolder(stream.path)) changed();
+      return written;
+    };
+    FS.rename = function () {
+      rename.apply(FS, arguments);
+      changed();
+    };
+    FS.unlink = function () {
+      unlink.apply(FS, arguments);
+      changed();
+    };
+  }
+
+  function takeShippedLibrary() {
+    if (!FS.analyzePath(library).exists) return;
+    FS.readdir(library).forEach(function (name) {
+      var from = library + '/' + name;
+      if (name === '.' || name === '..' || !FS.isFile(FS.stat(from).mode)) return;
+      samples[name] = FS.readFile(from);
+      FS.unlink(from);
+    });
+    FS.rmdir(library);
+  }
+
+  // A new run of the program in the same page takes the folder as the last run left it
+  // (Module.brickyardCarry, name -> bytes); the first one takes what IndexedDB kept.
   Module.preRun = [].concat(Module.preRun || [], [function () {
+    storeWhole();
     FS.mkdir(path);
     FS.mount(IDBFS, {}, path);
+    if (Module.brickyardCarry) {
+      Object.keys(Module.brickyardCarry).forEach(function (name) {
+        FS.writeFile(path + '/' + name, Module.brickyardCarry[name]);
+      });
+      Module.brickyardCarry = null;
+      Module.brickyardCarried = true;
+      status.readError = Module.brickyardReadError || null;
+      return;
+    }
     addRunDependency('brickyard-folder');
     FS.syncfs(true, function (error) {
-      if (error) console.error('brickyard: reading the saved folder failed:', error);
+      if (error) console.error('brickyard: reading the stored folder failed:', error);
+      status.readError = describe(error);
+      status.stored = !error;
       removeRunDependency('brickyard-folder');
     });
   }]);
 
-  // After the preloaded library and the saved folder are both in place, before main:
-  // library files the folder lacks are copied in; what the folder holds is kept.
+  // With the shipped library and the kept folder in place, before main: a page that
+  // opens on an empty folder (the first visit) fills it with the shipped files; any
+  // other keeps what the folder holds. A restart keeps the folder, empty or not.
   var initialized = Module.onRuntimeInitialized;
   Module.onRuntimeInitialized = function () {
-    var shipped = FS.analyzePath(library).exists ? FS.readdir(library) : [];
-    shipped.forEach(function (name) {
-      var from = library + '/' + name;
-      if (name === '.' || name === '..' || !FS.isFile(FS.stat(from).mode)) return;
-      if (!FS.analyzePath(path + '/' + name).exists) FS.writeFile(path + '/' + name, FS.readFile(from));
-    });
+    var carried = !!Module.brickyardCarried;
+    takeShippedLibrary();
+    if (!carried && names().length === 0) {
+      Object.keys(samples).forEach(function (name) {
+        if (!FS.analyzePath(path + '/' + name).exists) FS.writeFile(path + '/' + name, samples[name]);
+      });
+    }
     FS.chdir(path);
+    closeOthers('/');
+    watchWrites();
+    changed();
     if (initialized) initialized();
   };
 
   return {
     path: path,
     status: status,
-    // Called at every presentation: a file that the editor wrote goes to IndexedDB.
-    saveIfChanged: function () {
-      if (!syncing && changedSince(checkedAt)) save(null);
+    // Calls back (with an error text or null) once the folder as it is now is stored.
+    store: function (callback) {
+      waiting.push(callback);
+      if (!pending && !saving) pending = setTimeout(store, 0);
+      else changedSince = changedSince || saving;
     },
-    save: save,
-    // Files of exactly 640 bytes, the ones the editor can load as levels.
-    levels: function () {
-      return names().filter(function (name) {
-        return FS.stat(path + '/' + name).size === 640;
-      }).sort();
+    onChange: function (listener) { listeners.push(listener); },
+    samples: function () { return samples; },
+    // The files, sorted by name: {name, size}.
+    list: function () {
+      return names().sort().map(function (name) {
+        return {name: name, size: FS.stat(path + '/' + name).size};
+      });
+    },
+    // Every file: name -> bytes.
+    snapshot: function () {
+      var files = {};
+      names().forEach(function (name) { files[name] = FS.readFile(path + '/' + name); });
+      return files;
     },
     exists: function (name) { return FS.analyzePath(path + '/' + name).exists; },
-    size: function (name) { return FS.stat(path + '/' + name).size; },
     read: function (name) { return FS.readFile(path + '/' + name); },
-    write: function (name, bytes) { FS.writeFile(path + '/' + name, bytes); save(null); },
+    // The first count bytes of a file (fewer when it is shorter).
+    head: function (name, count) {
+      var stream = FS.open(path + '/' + name, 'r');
+      try {
+        var bytes = new Uint8Array(count);
+        return bytes.subarray(0, FS.read(stream, bytes, 0, count, 0));
+      } finally {
+        FS.close(stream);
+      }
+    },
+    write: function (name, bytes) { FS.writeFile(path + '/' + name, bytes); },
+    remove: function (name) { FS.unlink(path + '/' + name); },
   };
 })();

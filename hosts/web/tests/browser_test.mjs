@@ -1,43 +1,35 @@
-// The editor in headless Chromium: types a session into the page, checks the canvas's grid
-// window against the headless host's screenshots of the same session, reloads the page
-// and loads the saved level back, uploads and downloads level files, and quits.
+// The editor in headless Chromium, as a designer uses the page: brings a brick library
+// (BMP bricks, a PNG brick, Bricks.lst) through the file chooser, restarts the editor
+// on it, types a session and checks the canvas's grid window against the headless
+// host's screenshots of the same keys on the same folder, the library report against
+// the level tool's check, the PNG conversion against an independent one, the folder
+// in and out as a .zip, reloads, offline use, saves under names that lead out of the
+// folder, and every bad input (each refused with its message, the folder unchanged).
 //
-// node browser_test.mjs --web DIR --chromium PATH --expected DIR
-//   DIR of --expected holds what the headless host made of the same keys:
-//   saved.png (after the save), loaded.png and uploaded.png (after the two loads),
-//   web1.lvl (the saved level) and upload.lvl (the level to upload).
+// node browser_test.mjs --web DIR --chromium PATH --expected DIR --fixtures DIR
+//   --expected holds what web_browser.sh prepared: saved.png, loaded.png, uploaded.png,
+//   savefail.png (headless screenshots), web1.lvl, upload.lvl, check.txt (the level
+//   tool's check of the folder), library/ (the files to add), folder/ (the folder as
+//   the page must hold it once they are added, the headless host's folder) and samples/
+//   (the files the page ships).
+//   --fixtures: tests/fixtures/png, PNGs and the bitmaps an independent conversion makes.
+// node browser_test.mjs --web DIR --chromium PATH --names "a|b|c"
+//   only checks that the page's folder lists those names ("|" between them; a WEB_LIBRARY build).
 import fs from 'node:fs';
-import http from 'node:http';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import {chromium} from 'playwright-core';
+import {serve} from './serve.mjs';
 
 const args = {};
 for (let i = 2; i + 1 < process.argv.length; i += 2) args[process.argv[i].slice(2)] = process.argv[i + 1];
-for (const name of ['web', 'chromium', 'expected']) {
+for (const name of ['web', 'chromium']) {
   if (!args[name]) throw new Error(`missing --${name}`);
 }
 const expected = (name) => path.join(args.expected, name);
-const GRID = {width: 640, height: 320};  // the grid window, x 0..639, y 0..319
+const GRID = {x: 0, y: 0, width: 640, height: 320};   // the grid window
+const LINE = {x: 64, y: 440, width: 304, height: 8};  // the prompt and message line
 const INTRO_FRAMES = 31;
-
-// ---- A static server for the built page, on the loopback only ----
-const TYPES = {'.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
-               '.wasm': 'application/wasm', '.data': 'application/octet-stream'};
-function serve(root) {
-  const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
-    const file = path.join(root, name === '/' ? 'index.html' : name);
-    if (!file.startsWith(path.resolve(root) + path.sep) || !fs.existsSync(file)) {
-      response.writeHead(404).end();
-      return;
-    }
-    response.writeHead(200, {'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
-                             'Cache-Control': 'no-store'});
-    fs.createReadStream(file).pipe(response);
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
 
 // ---- The headless host's screenshots: 8-bit RGB PNG, not interlaced ----
 function readPngRgb(file) {
@@ -96,7 +88,7 @@ async function waitFor(page, what, test, timeoutMs = 30000) {
     const now = await status(page);
     if (test(now)) return now;
     if (Date.now() - start > timeoutMs) {
-      throw new Error(`timed out waiting for ${what}; page status ${JSON.stringify(now)}`);
+      throw new Error(`timed out waiting for ${what}; page status ${JSON.stringify(now).slice(0, 2000)}`);
     }
     await page.waitForTimeout(20);
   }
@@ -113,6 +105,12 @@ async function startEditor(page) {
   await waitFor(page, 'the intro to end', (s) => s.started && s.presentations > INTRO_FRAMES + 1);
 }
 
+// The folder panel and the library report have caught up with the folder.
+async function folderSettled(page) {
+  await waitFor(page, 'the folder panel', (s) => s.started && s.folderChanges > 0 &&
+                                                 s.reportedChanges === s.folderChanges);
+}
+
 async function press(page, keys) {
   for (const key of keys) {
     if (key.text !== undefined) await page.keyboard.type(key.text);
@@ -120,25 +118,30 @@ async function press(page, keys) {
   }
 }
 
-async function checkGrid(page, shotName) {
-  const want = readPngRgb(expected(shotName));
-  const have = Buffer.from(await page.evaluate(({width, height}) => {
-    const context = document.getElementById('screen').getContext('2d');
-    return Array.from(context.getImageData(0, 0, width, height).data);
-  }, GRID));
+async function canvasRgba(page, area) {
+  return Buffer.from(await page.evaluate(
+      ({x, y, width, height}) => Array.from(window.brickyard.pixels(x, y, width, height)), area));
+}
+
+function differences(have, want, area) {
   let wrong = 0, first = null;
-  for (let y = 0; y < GRID.height; ++y) {
-    for (let x = 0; x < GRID.width; ++x) {
-      const h = (y * GRID.width + x) * 4, w = (y * want.width + x) * 3;
+  for (let y = 0; y < area.height; ++y) {
+    for (let x = 0; x < area.width; ++x) {
+      const h = (y * area.width + x) * 4, w = ((area.y + y) * want.width + area.x + x) * 3;
       if (have[h] !== want.rgb[w] || have[h + 1] !== want.rgb[w + 1] || have[h + 2] !== want.rgb[w + 2]) {
         if (first === null) {
-          first = `(${x}, ${y}): canvas ${have.subarray(h, h + 3).join(',')}, ` +
+          first = `(${area.x + x}, ${area.y + y}): canvas ${have.subarray(h, h + 3).join(',')}, ` +
                   `headless ${want.rgb.subarray(w, w + 3).join(',')}`;
         }
         ++wrong;
       }
     }
   }
+  return {wrong, first};
+}
+
+async function checkGrid(page, shotName) {
+  const {wrong, first} = differences(await canvasRgba(page, GRID), readPngRgb(expected(shotName)), GRID);
   if (wrong > 0) {
     const shot = path.join(args.expected, `browser-${shotName}`);
     await page.screenshot({path: shot});
@@ -148,10 +151,419 @@ async function checkGrid(page, shotName) {
   console.log(`ok: grid window matches the headless host's ${shotName}`);
 }
 
+// The folder as the page holds it: name -> bytes.
+async function folderFiles(page) {
+  const files = await page.evaluate(() => {
+    const all = window.brickyard.folder().snapshot();
+    const out = {};
+    for (const name of Object.keys(all)) out[name] = Array.from(all[name]);
+    return out;
+  });
+  const result = {};
+  for (const name of Object.keys(files).sort()) result[name] = Buffer.from(files[name]);
+  return result;
+}
+
+function sameFolder(have, want, what) {
+  const haveNames = Object.keys(have).sort(), wantNames = Object.keys(want).sort();
+  if (haveNames.join('\n') !== wantNames.join('\n')) {
+    throw new Error(`${what}: the folder holds [${haveNames.join(', ')}], not [${wantNames.join(', ')}]`);
+  }
+  for (const name of wantNames) {
+    if (!have[name].equals(want[name])) throw new Error(`${what}: ${name} differs`);
+  }
+}
+
+function readFolder(dir) {
+  const files = {};
+  for (const name of fs.readdirSync(dir).sort()) files[name] = fs.readFileSync(path.join(dir, name));
+  return files;
+}
+
+// The message line after an action; the action's own messages ("Adding …") are passed.
+async function messageAfter(page, action) {
+  await page.evaluate(() => { document.getElementById('message').textContent = ''; });
+  await action();
+  await page.waitForFunction(() => {
+    const text = document.getElementById('message').textContent;
+    return text !== '' && !text.startsWith('Adding ');
+  });
+  return page.textContent('#message');
+}
+
+function file(name, buffer) {
+  return {name, mimeType: 'application/octet-stream', buffer};
+}
+
+async function addFiles(page, files) {
+  return messageAfter(page, () => page.setInputFiles('#add-files', files));
+}
+
 const SAVE = ['ArrowRight', 'ArrowDown', {text: '+'}, 'Space', 'ArrowRight', {text: '+'}, 'Space',
               'ArrowDown', 'ArrowDown', 'Space', 'ArrowLeft', {text: '+'}, 'Space', 'ArrowUp',
               'Shift+F1', {text: 'web1.lvl'}, 'Enter'];
 const LOAD = (name) => ['Shift+F2', {text: name}, 'Enter'];
+const SAVE_AS = (name) => ['Shift+F1', {text: name}, 'Enter'];
+
+// ---- The steps ----
+
+// Answers for window.confirm, in order; a question with no answer waiting fails the test.
+const answers = [];
+const questions = [];
+function answer(...values) { answers.push(...values); }
+
+async function checkNames(page) {
+  const want = args.names.split('|').sort();
+  await page.goto(url);
+  await startEditor(page);
+  await folderSettled(page);
+  const have = (await status(page)).folder.map((f) => f.name).sort();
+  for (const name of want) {
+    if (!have.includes(name)) throw new Error(`the page's folder lacks ${name}: it lists ${have.join(', ')}`);
+  }
+  console.log(`ok: a page built with the library ${want.join(', ')} lists every name`);
+}
+
+async function firstVisit(page) {
+  await page.goto(url);
+  await startEditor(page);
+  if (!(await page.evaluate(() => document.activeElement.id === 'screen'))) {
+    throw new Error('the canvas does not have the keyboard focus after loading');
+  }
+  const before = await status(page);
+  await page.waitForTimeout(500);
+  const after = await status(page);
+  const presented = after.presentations - before.presentations;
+  const refreshed = after.refreshes - before.refreshes;
+  if (presented < 1 || presented > refreshed + 2) {
+    throw new Error(`${presented} presentations in ${refreshed} display refreshes`);
+  }
+  console.log(`ok: ${presented} presentations in ${refreshed} display refreshes`);
+  await folderSettled(page);
+  const s = await status(page);
+  const kinds = Object.fromEntries(s.folder.map((f) => [f.name, f.kind]));
+  if (kinds['Bricks.lst'] !== 'list' || kinds['demo.lvl'] !== 'level' || kinds['red.bmp'] !== 'brick' ||
+      kinds['pillar.bmp'] !== 'tall' || s.restarts !== 1) {
+    throw new Error(`the first visit's folder: ${JSON.stringify(s.folder)}, restarts ${s.restarts}`);
+  }
+  const rows = await page.$$eval('#folder [data-name]', (all) => all.map((row) => row.dataset.name));
+  if (rows.join('\n') !== s.folder.map((f) => f.name).join('\n')) throw new Error('the panel rows are not the folder');
+  console.log('ok: the first visit shows the samples, each with what it is to the editor');
+}
+
+// The library through the file chooser: a replacement asked once and declined changes
+// nothing; accepted, the folder is the headless host's.
+async function addLibrary(page) {
+  const library = fs.readdirSync(expected('library')).sort()
+    .map((name) => file(name, fs.readFileSync(path.join(expected('library'), name))));
+  const before = await folderFiles(page);
+  answer(false);
+  let text = await addFiles(page, library);
+  if (!/Nothing was added/.test(text) || questions.length !== 1) {
+    throw new Error(`declining the replacement: "${text}" after ${questions.length} questions`);
+  }
+  sameFolder(await folderFiles(page), before, 'after a declined replacement');
+  answer(true);
+  text = await addFiles(page, library);
+  if (!/Added/.test(text) || !/restart/i.test(text) || questions.length !== 2) {
+    throw new Error(`adding the library: "${text}" after ${questions.length} questions`);
+  }
+  await folderSettled(page);
+  sameFolder(await folderFiles(page), readFolder(expected('folder')), 'after adding the library');
+  if (await page.isVisible('#message button') !== true) throw new Error('the message offers no restart');
+  console.log('ok: the library is added, a replacement asked once; declined, nothing changed');
+}
+
+async function restart(page) {
+  answer(true);
+  const asked = questions.length;
+  await page.click('#restart');
+  await waitFor(page, 'the second run', (s) => s.restarts === 2);
+  await startEditor(page);
+  if (questions.length !== asked + 1) throw new Error('restarting a running editor did not ask first');
+  await page.focus('#screen');
+}
+
+async function session(page) {
+  await press(page, SAVE);
+  await settle(page);
+  await checkGrid(page, 'saved.png');
+  await folderSettled(page);
+  const s = await status(page);
+  const saved = s.folder.find((f) => f.name === 'web1.lvl');
+  if (!saved || saved.kind !== 'level') throw new Error('web1.lvl is not in the folder panel as a level');
+  const [download] = await Promise.all([page.waitForEvent('download'),
+                                        page.click('#folder [data-name="web1.lvl"] .download')]);
+  const downloaded = fs.readFileSync(await download.path());
+  if (download.suggestedFilename() !== 'web1.lvl' || !downloaded.equals(fs.readFileSync(expected('web1.lvl')))) {
+    throw new Error(`the downloaded ${download.suggestedFilename()} is not the level the headless host saved`);
+  }
+  console.log('ok: the saved level, downloaded, is the headless host\'s');
+  if (s.libraryReport !== fs.readFileSync(expected('check.txt'), 'latin1')) {
+    throw new Error(`the library report is not brickyard-level check's:\n${s.libraryReport}\n---\n` +
+                    fs.readFileSync(expected('check.txt'), 'latin1'));
+  }
+  console.log('ok: the library report is brickyard-level check\'s, line for line');
+}
+
+// Damaged PNGs that the level tool refuses and a browser's decoder reads all the same,
+// as PNG decoders may: the page converts what the browser reads.
+const LENIENT = ['bad-extra-data.png', 'bad-palette-index.png', 'bad-trns-crc.png', 'bad-trns-with-alpha.png'];
+
+// Every fixture PNG through the page's conversion, against the independent one; every
+// refused one refused (but those of LENIENT).
+async function pictures(page) {
+  const dir = args.fixtures;
+  const expectedDir = path.join(dir, 'expected');
+  let count = 0;
+  for (const name of fs.readdirSync(dir).filter((n) => n.endsWith('.png')).sort()) {
+    const want = path.join(expectedDir, name.replace(/\.png$/, '.bmp'));
+    const result = await page.evaluate(async (bytes) => {
+      const converted = await window.brickyardPictures.brickFromPng(new Uint8Array(bytes));
+      return converted.refused ? {refused: converted.refused} : {bytes: Array.from(converted.bytes)};
+    }, Array.from(fs.readFileSync(path.join(dir, name))));
+    if (fs.existsSync(want)) {
+      if (result.refused) throw new Error(`${name} was refused: ${result.refused}`);
+      if (!Buffer.from(result.bytes).equals(fs.readFileSync(want))) {
+        throw new Error(`${name} converts to other bytes than expected/${path.basename(want)}`);
+      }
+      ++count;
+    } else if (!result.refused && !LENIENT.includes(name)) {
+      throw new Error(`${name}, which is no brick picture, was converted`);
+    }
+  }
+  console.log(`ok: ${count} fixture PNGs convert to the independent conversion's bitmaps byte for byte`);
+}
+
+async function drop(page, files) {
+  return messageAfter(page, () => page.evaluate((list) => {
+    const transfer = new DataTransfer();
+    for (const f of list) transfer.items.add(new File([new Uint8Array(f.bytes)], f.name));
+    document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));
+  }, files.map((f) => ({name: f.name, bytes: Array.from(f.buffer)}))));
+}
+
+async function dropAndArchive(page) {
+  const text = await drop(page, [file('dropped.txt', Buffer.from('notes\n'))]);
+  await folderSettled(page);
+  const dropped = (await folderFiles(page))['dropped.txt'];
+  if (!/Added dropped\.txt/.test(text) || !dropped || dropped.toString() !== 'notes\n') {
+    throw new Error(`the dropped file: "${text}"`);
+  }
+  console.log('ok: a dropped file is added');
+
+  const before = await folderFiles(page);
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download-all')]);
+  const zip = fs.readFileSync(await download.path());
+  const names = Object.keys(before);
+  answer(...names.map(() => true));
+  for (const name of names) {
+    await page.click(`#folder [data-name="${name}"] .delete`);
+    await page.waitForSelector(`#folder [data-name="${name}"]`, {state: 'detached'});
+  }
+  await folderSettled(page);
+  if (Object.keys(await folderFiles(page)).length !== 0) throw new Error('deleting every file left some');
+  const added = await addFiles(page, [{name: download.suggestedFilename(), mimeType: 'application/zip', buffer: zip}]);
+  await folderSettled(page);
+  sameFolder(await folderFiles(page), before, `after adding ${download.suggestedFilename()} back (${added})`);
+  console.log('ok: download all, delete everything, add the archive back: the folder byte for byte');
+
+  await page.reload();
+  await startEditor(page);
+  await folderSettled(page);
+  sameFolder(await folderFiles(page), before, 'after a reload');
+  console.log('ok: the folder is kept over a reload');
+  return before;
+}
+
+// Saves under names that lead out of the folder: each is refused with "Save Failed" or
+// kept in the folder, found there after a reload.
+const ESCAPES = ['../up.lvl', '/up.lvl', '/tmp/up.lvl', '../../up2.lvl', 'nosuch/x.lvl',
+                 '../brickyard/in.lvl', '/brickyard/abs.lvl', './dot.lvl'];
+async function escapes(page) {
+  await press(page, LOAD('web1.lvl'));
+  await settle(page);
+  const failed = readPngRgb(expected('savefail.png'));
+  const refused = [];
+  for (const name of ESCAPES) {
+    await press(page, SAVE_AS(name));
+    await settle(page);
+    let saidFailed = false;
+    for (let i = 0; i < 10 && !saidFailed; ++i) {
+      saidFailed = differences(await canvasRgba(page, LINE), failed, LINE).wrong === 0;
+      if (!saidFailed) await page.waitForTimeout(30);
+    }
+    if (saidFailed) refused.push(name);
+    await page.waitForTimeout(600);  // the message line clears after 28 frames
+  }
+  await page.reload();
+  await startEditor(page);
+  await folderSettled(page);
+  const files = await folderFiles(page);
+  const level = fs.readFileSync(expected('web1.lvl'));
+  for (const name of ESCAPES) {
+    const kept = files[path.posix.basename(name)];
+    const found = kept !== undefined && kept.equals(level);
+    if (refused.includes(name) === found) {
+      throw new Error(`saving as ${name}: ${found ? 'kept and also said "Save Failed"'
+                                                 : 'no "Save Failed", and not in the folder after a reload'}`);
+    }
+  }
+  if (!refused.includes('../up.lvl') || refused.includes('../brickyard/in.lvl')) {
+    throw new Error(`refused: ${refused.join(', ')}`);
+  }
+  console.log(`ok: names out of the folder are refused with "Save Failed" (${refused.join(', ')}), ` +
+              'the others kept in it');
+  for (const name of ['up.lvl', 'in.lvl', 'abs.lvl', 'dot.lvl', 'x.lvl', 'up2.lvl']) {
+    if (files[name]) {
+      answer(true);
+      await page.click(`#folder [data-name="${name}"] .delete`);
+    }
+  }
+  await folderSettled(page);
+}
+
+async function offline(page, context) {
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+  await context.setOffline(true);
+  try {
+    await page.reload();
+    await startEditor(page);
+    await page.focus('#screen');
+    await press(page, [...LOAD('web1.lvl'), ...SAVE_AS('offline.lvl')]);
+    await settle(page);
+    await checkGrid(page, 'loaded.png');
+    await folderSettled(page);
+    if (!(await folderFiles(page))['offline.lvl']) throw new Error('offline, the editor saved nothing');
+  } finally {
+    await context.setOffline(false);
+  }
+  console.log('ok: offline, the page opens from its service worker and the editor works');
+}
+
+// Each refused with its message, the folder as it was.
+async function badInputs(page, context) {
+  const png = (name) => fs.readFileSync(path.join(args.fixtures, name));
+  const zipOf = (entries) => page.evaluate((list) => {
+    const files = {};
+    for (const entry of list) files[entry.name] = new Uint8Array(entry.size);
+    return Array.from(fflate.zipSync(files, {level: 9}));
+  }, entries).then((bytes) => Buffer.from(bytes));
+  const many = await zipOf(Array.from({length: 1001}, (_, i) => ({name: `f${i}.txt`, size: 1})));
+  const big = await zipOf([{name: 'big.lvl', size: 4 * 1024 * 1024 + 1}]);
+  const huge = await zipOf(Array.from({length: 17}, (_, i) => ({name: `h${i}.txt`, size: 4 * 1024 * 1024})));
+  const good = await zipOf([{name: 'one.txt', size: 3}]);
+  const cut = good.subarray(0, good.length - 10);
+  const cases = [
+    ['a PNG of 33 x 16', () => addFiles(page, [file('wide.png', png('bad-33x16.png'))]), /wide\.png.*33 × 16/],
+    ['a PNG of 32 x 48', () => addFiles(page, [file('high.png', png('bad-32x48.png'))]), /high\.png.*32 × 48/],
+    ['a PNG that does not decode', () => addFiles(page, [file('cut.png', png('bad-truncated.png'))]), /cut\.png.*does not decode/],
+    ['a BMP named .png', () => addFiles(page, [file('bmp.png', png('bad-bmp-named-png.png'))]), /bmp\.png.*not a PNG/],
+    ['a good file beside a bad PNG', () => addFiles(page, [file('fine.lvl', Buffer.alloc(640)),
+                                                           file('wide.png', png('bad-33x16.png'))]), /wide\.png/],
+    ['an archive of 1001 entries', () => addFiles(page, [file('many.zip', many)]), /many\.zip.*1000 entries/],
+    ['an archive with a file over 4 MiB', () => addFiles(page, [file('big.zip', big)]), /big\.zip.*4 MiB/],
+    ['an archive over 64 MiB', () => addFiles(page, [file('huge.zip', huge)]), /huge\.zip.*64 MiB/],
+    ['a corrupt archive', () => addFiles(page, [file('cut.zip', cut)]), /cut\.zip.*not a readable/],
+    ['an unreadable file', () => messageAfter(page, () => page.evaluate(() => {
+      const event = new Event('drop', {bubbles: true, cancelable: true});
+      const gone = {name: 'gone.bmp', arrayBuffer: () => Promise.reject(new DOMException('The file is gone', 'NotReadableError'))};
+      Object.defineProperty(event, 'dataTransfer', {value: {types: ['Files'], items: [], files: [gone]}});
+      document.body.dispatchEvent(event);
+    })), /gone\.bmp could not be read/],
+    ['a declined replacement', () => { answer(false); return addFiles(page, [file('web1.lvl', Buffer.alloc(640))]); },
+     /Nothing was added.*stay/],
+    ['a declined restore of the samples', () => { answer(false); return messageAfter(page, () => page.click('#restore-samples')); },
+     /not restored/],
+  ];
+  const before = await folderFiles(page);
+  for (const [what, run, message] of cases) {
+    const text = await run();
+    if (!message.test(text)) throw new Error(`${what}: the message says "${text}"`);
+    await folderSettled(page);
+    sameFolder(await folderFiles(page), before, what);
+  }
+  console.log(`ok: ${cases.length} bad inputs, each refused with its message, the folder unchanged`);
+
+  // IndexedDB refusing a store (as over its quota, when the browser aborts the
+  // transaction): the page says so at once and claims no store it did not make.
+  await page.evaluate(() => {
+    const open = IDBDatabase.prototype.transaction;
+    IDBDatabase.prototype.transaction = function (...rest) {
+      const transaction = open.apply(this, rest);
+      if (rest[1] === 'readwrite') setTimeout(() => transaction.abort(), 0);
+      return transaction;
+    };
+  });
+  const text = await addFiles(page, [file('refused.bin', Buffer.alloc(200000, 7))]);
+  await page.waitForFunction(() => /could not be stored/.test(document.getElementById('message').textContent),
+                             null, {timeout: 10000});
+  if ((await status(page)).stored !== false) throw new Error(`a refused store is claimed (${text})`);
+  await page.reload();
+  await startEditor(page);
+  await folderSettled(page);
+  sameFolder(await folderFiles(page), before, 'after a refused store and a reload');
+  console.log('ok: a store IndexedDB refuses is said at once; the last stored folder is kept');
+
+  // A page that cannot read what IndexedDB keeps works on, but stores nothing over it.
+  const other = await context.newPage();
+  await other.addInitScript(() => {
+    // The first transaction (the read at the start) fails; the ones after it would work.
+    const open = IDBDatabase.prototype.transaction;
+    let first = true;
+    IDBDatabase.prototype.transaction = function (...rest) {
+      if (first) {
+        first = false;
+        throw new DOMException('no reading today', 'UnknownError');
+      }
+      return open.apply(this, rest);
+    };
+  });
+  try {
+    await other.goto(url);
+    await startEditor(other);
+    await other.waitForFunction(() => /could not be read/.test(document.getElementById('message').textContent),
+                                null, {timeout: 10000});
+    await addFiles(other, [file('unstored.lvl', Buffer.alloc(640))]);
+    await other.waitForFunction(() => /could not be read/.test(document.getElementById('message').textContent),
+                                null, {timeout: 10000});
+  } finally {
+    await other.close();
+  }
+  await page.reload();
+  await startEditor(page);
+  await folderSettled(page);
+  sameFolder(await folderFiles(page), before, 'after a page that could not read the folder');
+  console.log('ok: a page that cannot read the kept folder says so and stores nothing over it');
+}
+
+// The samples back: each shipped file as shipped, the others kept.
+async function restoreSamples(page) {
+  const before = await folderFiles(page);
+  answer(true);
+  const text = await messageAfter(page, () => page.click('#restore-samples'));
+  await folderSettled(page);
+  const samples = readFolder(expected('samples'));
+  sameFolder(await folderFiles(page), {...before, ...samples}, `restoring the samples (${text})`);
+  console.log('ok: the samples are restored after one question, the other files kept');
+}
+
+async function farewell(page) {
+  await page.focus('#screen');
+  await press(page, ['Escape']);
+  const ended = await waitFor(page, 'the program to end', (s) => s.ended && s.restartable);
+  if (ended.console !== 'Cya...\n') throw new Error(`console shows ${JSON.stringify(ended.console)}`);
+  if (!(await page.isVisible('#console')) || !(await page.textContent('#console')).includes('Cya...')) {
+    throw new Error('the farewell is not shown');
+  }
+  const asked = questions.length;
+  await page.click('#again');
+  await waitFor(page, 'the next run', (s) => s.restarts === ended.restarts + 1);
+  await startEditor(page);
+  if (questions.length !== asked) throw new Error('starting again after Esc asked a question');
+  console.log('ok: the program ends with "Cya...", and starts again without asking');
+}
 
 const server = await serve(args.web);
 const url = `http://127.0.0.1:${server.address().port}/`;
@@ -163,80 +575,41 @@ const browser = await chromium.launch({
 });
 let failed = false;
 try {
-  const context = await browser.newContext({acceptDownloads: true});
+  const context = await browser.newContext({acceptDownloads: true, viewport: {width: 1000, height: 1200}});
   const page = await context.newPage();
   const problems = [];
   page.on('pageerror', (error) => problems.push(String(error)));
   page.on('console', (message) => {
     if (message.type() === 'error') problems.push(message.text());
   });
+  page.on('dialog', async (dialog) => {
+    questions.push(dialog.message());
+    if (dialog.type() !== 'confirm' || answers.length === 0) {
+      problems.push(`an unexpected ${dialog.type()}: ${dialog.message()}`);
+      await dialog.dismiss();
+    } else if (answers.shift()) {
+      await dialog.accept();
+    } else {
+      await dialog.dismiss();
+    }
+  });
 
-  // A session: place bricks, save them under a name.
-  await page.goto(url);
-  await startEditor(page);
-  if (!(await page.evaluate(() => document.activeElement.id === 'screen'))) {
-    throw new Error('the canvas does not have the keyboard focus after loading');
+  if (args.names) {
+    await checkNames(page);
+  } else {
+    await firstVisit(page);
+    await addLibrary(page);
+    await restart(page);
+    await session(page);
+    if (args.shot) await page.screenshot({path: args.shot, fullPage: true});
+    await pictures(page);
+    await dropAndArchive(page);
+    await escapes(page);
+    await offline(page, context);
+    await badInputs(page, context);
+    await restoreSamples(page);
+    await farewell(page);
   }
-  // Pacing: never more than one presentation per display refresh.
-  const before = await status(page);
-  await page.waitForTimeout(500);
-  const after = await status(page);
-  const presented = after.presentations - before.presentations;
-  const refreshed = after.refreshes - before.refreshes;
-  if (presented < 1 || presented > refreshed + 2) {
-    throw new Error(`${presented} presentations in ${refreshed} display refreshes`);
-  }
-  console.log(`ok: ${presented} presentations in ${refreshed} display refreshes`);
-
-  await press(page, SAVE);
-  await settle(page);
-  await checkGrid(page, 'saved.png');
-  await page.waitForFunction(() => [...document.getElementById('levels').options]
-                                       .some((option) => option.value === 'web1.lvl'));
-
-  // The saved level, downloaded, is the headless host's file byte for byte.
-  await page.selectOption('#levels', 'web1.lvl');
-  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
-  const downloaded = fs.readFileSync(await download.path());
-  if (download.suggestedFilename() !== 'web1.lvl' || !downloaded.equals(fs.readFileSync(expected('web1.lvl')))) {
-    throw new Error(`the downloaded ${download.suggestedFilename()} (${downloaded.length} bytes) ` +
-                    'is not the level the headless host saved');
-  }
-  console.log('ok: the downloaded level is the saved one');
-
-  // The folder survives a reload: the level loads back.
-  await page.reload();
-  await startEditor(page);
-  await press(page, LOAD('web1.lvl'));
-  await settle(page);
-  await checkGrid(page, 'loaded.png');
-
-  // Uploads: a file of the wrong size is refused, a 640-byte one loads with Shift+F2.
-  await page.setInputFiles('#file', {name: 'short.lvl', mimeType: 'application/octet-stream',
-                                      buffer: Buffer.alloc(639)});
-  await page.waitForFunction(() => /639 bytes/.test(document.getElementById('message').textContent));
-  await page.setInputFiles('#file', {name: 'upload.lvl', mimeType: 'application/octet-stream',
-                                      buffer: fs.readFileSync(expected('upload.lvl'))});
-  await page.waitForFunction(() => /Uploaded as upload\.lvl/.test(document.getElementById('message').textContent));
-  const names = await page.evaluate(() => [...document.getElementById('levels').options].map((o) => o.value));
-  if (names.includes('short.lvl')) throw new Error('the 639-byte upload reached the folder');
-  if (!(await page.evaluate(() => document.activeElement.id === 'screen'))) {
-    throw new Error('the canvas did not get the keyboard back after the upload');
-  }
-  await press(page, LOAD('upload.lvl'));
-  await settle(page);
-  await checkGrid(page, 'uploaded.png');
-
-  // Esc ends the program: its farewell shows, and it can start again.
-  await press(page, ['Escape']);
-  const ended = await waitFor(page, 'the program to end', (s) => s.ended && s.restartable);
-  if (ended.console !== 'Cya...\n') throw new Error(`console shows ${JSON.stringify(ended.console)}`);
-  const shown = await page.textContent('#console');
-  if (!(await page.isVisible('#console')) || !shown.includes('Cya...')) throw new Error('the farewell is not shown');
-  await page.click('#again');
-  await startEditor(page);
-  console.log('ok: the program ends with "Cya...", and starts again');
-
   if (problems.length > 0) throw new Error(`the page reported errors:\n${problems.join('\n')}`);
 } catch (error) {
   failed = true;

@@ -1,0 +1,471 @@
+// The folder panel: every file of the editor's folder with what it is to the editor,
+// Download and Delete for each; adding files (chooser or drop: bitmaps, Bricks.lst,
+// levels, PNG pictures, .zip archives); the whole folder out as one .zip; the shipped
+// samples back; and the library report, which is the level tool's check itself
+// (brickyard-check.js) run on a copy of the folder after every change.
+//
+// A batch of added files goes in whole or not at all: a file that cannot be read, a
+// picture that is no brick, an archive that is corrupt or over the limits, a clash of
+// names or a declined replacement leaves the folder as it was, and the message line
+// says which file and why.
+'use strict';
+
+(function () {
+  var page = window.brickyard;
+  var status = page.status;
+  var table = document.getElementById('folder');
+  var report = document.getElementById('library-report');
+  var addInput = document.getElementById('add-files');
+  var dropZone = document.getElementById('drop-zone');
+  var LEVEL_BYTES = 640;
+  var LIST = 'Bricks.lst';
+  // Against hostile archives.
+  var MAX_ENTRIES = 1000;
+  var MAX_FILE_BYTES = 4 * 1024 * 1024;
+  var MAX_TOTAL_BYTES = 64 * 1024 * 1024;
+  var listed = [];  // the names Bricks.lst holds, as the list reader reads them
+
+  function folder() { return page.folder(); }
+
+  function sameBytes(a, b) {
+    if (a.length !== b.length) return false;
+    for (var i = 0; i < a.length; ++i) if (a[i] !== b[i]) return false;
+    return true;
+  }
+
+  function byteSize(count) {
+    if (count < 10240) return count + ' bytes';
+    if (count < 10 * 1024 * 1024) return Math.round(count / 1024) + ' KiB';
+    return Math.round(count / 1024 / 1024) + ' MiB';
+  }
+
+  function quoted(names) {
+    var shown = names.slice(0, 5).join(', ');
+    return names.length > 5 ? shown + ' and ' + (names.length - 5) + ' more' : shown;
+  }
+
+  // ---- What each file is to the editor ----
+
+  function isBrickName(name) {
+    return /\.bmp$/i.test(name) || listed.indexOf(name) >= 0;
+  }
+
+  // {kind, what} of a file from its name, size and first 54 bytes: kind for the test
+  // contract, what for people. The loader takes a brick
+  // as tall when byte 22 (the height's low byte) is not 16, and reads pixels from byte 54.
+  function describe(name, size, bytes) {
+    if (name === LIST) return {kind: 'list', what: 'the brick list'};
+    if (size === LEVEL_BYTES) return {kind: 'level', what: 'a level'};
+    if (!isBrickName(name)) return {kind: 'other', what: 'not used by the editor'};
+    var tall = bytes.length > 22 && bytes[22] !== 16;
+    var what = tall ? 'a tall brick (32 × 32)' : 'a brick (32 × 16)';
+    var view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+    var bmp = bytes.length >= 54 && bytes[0] === 0x42 && bytes[1] === 0x4D &&
+              view.getInt32(18, true) === 32 && view.getUint16(28, true) === 24;
+    if (!bmp) what += ': not a 32-wide 24-bit BMP';
+    else if (size < 54 + 3 * 32 * (tall ? 32 : 16)) what += ': shorter than the loader reads';
+    if (listed.length > 0 && listed.indexOf(name) < 0) what += ', not in Bricks.lst';
+    return {kind: tall ? 'tall' : 'brick', what: what};
+  }
+
+  function download(name, bytes, type) {
+    var url = URL.createObjectURL(new Blob([bytes], {type: type || 'application/octet-stream'}));
+    var link = document.createElement('a');
+    link.href = url;
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(function () { URL.revokeObjectURL(url); }, 10000);
+  }
+
+  function render() {
+    if (!folder()) return;
+    var files = folder().list();
+    var rows = [];
+    table.textContent = '';
+    files.forEach(function (file) {
+      var facts = describe(file.name, file.size, folder().head(file.name, 54));
+      rows.push({name: file.name, size: file.size, kind: facts.kind});
+      var row = document.createElement('tr');
+      row.dataset.name = file.name;
+      row.dataset.kind = facts.kind;
+      [file.name, byteSize(file.size), facts.what].forEach(function (text, i) {
+        var cell = document.createElement('td');
+        cell.textContent = text;
+        if (i === 1) cell.className = 'size';
+        row.appendChild(cell);
+      });
+      var actions = document.createElement('td');
+      actions.className = 'actions';
+      [['download', 'Download'], ['delete', 'Delete']].forEach(function (pair) {
+        var button = document.createElement('button');
+        button.type = 'button';
+        button.className = pair[0];
+        button.textContent = pair[1];
+        button.setAttribute('aria-label', pair[1] + ' ' + file.name);
+        actions.appendChild(button);
+      });
+      row.appendChild(actions);
+      table.appendChild(row);
+    });
+    status.folder = rows;
+    document.getElementById('download-all').disabled = rows.length === 0;
+  }
+
+  table.addEventListener('click', function (event) {
+    var button = event.target.closest('button');
+    var row = event.target.closest('tr');
+    if (!button || !row || !folder()) return;
+    var name = row.dataset.name;
+    if (!folder().exists(name)) return;
+    if (button.classList.contains('download')) {
+      download(name, folder().read(name));
+    } else if (button.classList.contains('delete')) {
+      if (!window.confirm('Delete ' + name + ' from the folder? It cannot be brought back ' +
+                          'unless you downloaded it.')) {
+        return;
+      }
+      var libraryFile = name === LIST || listed.indexOf(name) >= 0;
+      folder().remove(name);
+      page.say('Deleted ' + name + '.' + (libraryFile ? ' ' + RESTART_NOTE : ''),
+               libraryFile ? RESTART_ACTION : null);
+    }
+  });
+
+  // ---- The library report ----
+
+  var checkWasm = null;
+  function compiledCheck() {
+    if (!checkWasm) {
+      checkWasm = fetch('brickyard-check.wasm').then(function (response) {
+        if (!response.ok) throw new Error('brickyard-check.wasm: ' + response.status);
+        return response.arrayBuffer();
+      }).then(function (bytes) { return WebAssembly.compile(bytes); });
+      checkWasm.catch(function () { checkWasm = null; });
+    }
+    return checkWasm;
+  }
+
+  // The check on a copy of the folder: {text, names}.
+  function runCheck(files) {
+    return compiledCheck().then(function (wasm) {
+      return new Promise(function (resolve, reject) {
+        var out = [];
+        var module = {
+          print: function (text) { out.push(text); },
+          printErr: function (text) { out.push(text); },
+          preRun: [function () {
+            var FS = module.FS;
+            FS.mkdir('/folder');
+            Object.keys(files).forEach(function (name) { FS.writeFile('/folder/' + name, files[name]); });
+            FS.chdir('/folder');
+          }],
+          instantiateWasm: function (imports, done) {
+            WebAssembly.instantiate(wasm, imports).then(function (instance) { done(instance); }, reject);
+            return {};
+          },
+          onExit: function () { finish(); },
+          postRun: [function () { finish(); }],
+          onAbort: function (what) { reject(new Error(String(what))); },
+        };
+        var finished = false;
+        function finish() {
+          if (finished) return;
+          finished = true;
+          var names = [];
+          try {
+            var text = new TextDecoder().decode(module.FS.readFile('/names'));
+            names = text.split('\n').filter(function (name) { return name !== ''; });
+          } catch (e) {
+            // no readable Bricks.lst: no names
+          }
+          resolve({text: out.join('\n') + '\n', names: names});
+        }
+        BrickyardCheck(module);
+      });
+    });
+  }
+
+  var checking = false, checkAgain = false;
+  function refreshReport() {
+    if (!folder()) return;
+    if (checking) {
+      checkAgain = true;
+      return;
+    }
+    checking = true;
+    checkAgain = false;
+    runCheck(folder().snapshot()).then(function (result) {
+      listed = result.names;
+      report.textContent = result.text;
+      status.libraryReport = result.text;
+    }, function (error) {
+      report.textContent = 'The library check did not run: ' + error.message;
+      status.libraryReport = '';
+    }).then(function () {
+      checking = false;
+      render();
+      if (checkAgain) refreshReport();
+      else status.reportedChanges = status.folderChanges;
+    });
+  }
+
+  status.folderChanges = 0;
+  status.reportedChanges = -1;
+  page.onFolderChange(function () {
+    status.folderChanges++;
+    render();
+    refreshReport();
+  });
+
+  // ---- Adding files ----
+
+  var RESTART_NOTE = 'The editor reads the brick library when it starts: restart it to use the change.';
+  var RESTART_ACTION = {label: 'Restart the editor', run: function () { page.restart(); }};
+
+  function refused(why) {
+    var error = new Error(why);
+    error.refusal = true;
+    return error;
+  }
+
+  // The last component of a path from a folder drop or an archive: the folder is flat.
+  function baseName(path) {
+    var parts = path.split('/');
+    return parts[parts.length - 1];
+  }
+
+  function readFile(file) {
+    return file.arrayBuffer().then(function (buffer) {
+      return new Uint8Array(buffer);
+    }, function (error) {
+      throw refused(file.name + ' could not be read (' + (error.message || error.name || error) + ')');
+    });
+  }
+
+  // An archive's files, within the limits, or a refusal of the whole archive.
+  function unpack(name, bytes) {
+    var entries = 0, total = 0, declared = {};
+    var files;
+    try {
+      files = fflate.unzipSync(bytes, {
+        filter: function (entry) {
+          if (++entries > MAX_ENTRIES) {
+            throw refused(name + ' holds more than ' + MAX_ENTRIES + ' entries');
+          }
+          if (/\/$/.test(entry.name)) return false;  // a folder
+          if (entry.originalSize > MAX_FILE_BYTES) {
+            throw refused(name + ': ' + entry.name + ' would be larger than 4 MiB');
+          }
+          total += entry.originalSize;
+          if (total > MAX_TOTAL_BYTES) throw refused(name + ' would expand to more than 64 MiB');
+          declared[entry.name] = entry.originalSize;
+          return true;
+        },
+      });
+    } catch (error) {
+      if (error.refusal) throw error;
+      throw refused(name + ' is not a readable .zip archive (' + (error.message || error) + ')');
+    }
+    return Object.keys(files).map(function (path) {
+      if (files[path].length !== declared[path]) {
+        throw refused(name + ' is damaged: ' + path + ' is not the size its entry gives');
+      }
+      return {name: baseName(path), bytes: files[path], from: name + ': ' + path};
+    });
+  }
+
+  // Every file of a batch as it will go into the folder: [{name, bytes, from}].
+  function expand(picked) {
+    return Promise.all(picked.map(function (item) {
+      return readFile(item.file).then(function (bytes) {
+        var name = baseName(item.name);
+        if (/\.zip$/i.test(name)) return unpack(name, bytes);
+        if (/\.png$/i.test(name)) {
+          return window.brickyardPictures.brickFromPng(bytes).then(function (result) {
+            if (result.refused) throw refused(name + ' is no brick picture: ' + result.refused);
+            return [{name: name.replace(/\.png$/i, '.bmp'), bytes: result.bytes, from: name}];
+          });
+        }
+        return [{name: name, bytes: bytes, from: name}];
+      });
+    })).then(function (lists) { return [].concat.apply([], lists); });
+  }
+
+  function checkNames(files) {
+    var seen = {};
+    files.forEach(function (file) {
+      if (file.name === '' || file.name === '.' || file.name === '..') {
+        throw refused('"' + file.from + '" has no name a file in the folder can have');
+      }
+      if (seen[file.name]) {
+        throw refused(seen[file.name] + ' and ' + file.from + ' would both be ' + file.name);
+      }
+      seen[file.name] = file.from;
+    });
+  }
+
+  // Files whose names the editor's prompt cannot take (30 characters of ! to ~).
+  function untypable(files) {
+    return files.filter(function (file) {
+      return file.bytes.length === LEVEL_BYTES && !/^[\x21-\x7e]{1,30}$/.test(file.name);
+    }).map(function (file) { return file.name; });
+  }
+
+  // Writes a batch (after one question for all the files it replaces) and says what
+  // changed. False when the replacement was declined: nothing is written then.
+  function put(files, question) {
+    var replaced = files.filter(function (file) {
+      return folder().exists(file.name) && !sameBytes(folder().read(file.name), file.bytes);
+    }).map(function (file) { return file.name; });
+    if (replaced.length > 0 &&
+        !window.confirm(question(replaced.length === 1 ? replaced[0] : replaced.length + ' files', replaced))) {
+      return false;
+    }
+    var before = listed.slice();
+    var libraryChanged = false;
+    files.forEach(function (file) {
+      var had = folder().exists(file.name) ? folder().read(file.name) : null;
+      if (had && sameBytes(had, file.bytes)) return;
+      folder().write(file.name, file.bytes);
+      if (file.name === LIST || before.indexOf(file.name) >= 0) libraryChanged = true;
+    });
+    return {libraryChanged: libraryChanged, replaced: replaced};
+  }
+
+  function addFiles(picked) {
+    if (!folder() || picked.length === 0) return Promise.resolve();
+    page.say('Adding ' + quoted(picked.map(function (item) { return baseName(item.name); })) + '…');
+    return expand(picked).then(function (files) {
+      checkNames(files);
+      var done = put(files, function (what, names) {
+        return 'Replace ' + what + ' in the folder (' + quoted(names) + ') with the added ' +
+               (names.length === 1 ? 'one' : 'ones') + '?';
+      });
+      if (!done) {
+        page.say('Nothing was added: the files of the same names in the folder stay as they were.');
+        return;
+      }
+      var shown = files.map(function (file) {
+        return /\.png$/i.test(file.from) ? file.name + ' (from ' + file.from + ')' : file.name;
+      });
+      var text = files.length === 0 ? 'The archive holds no files: nothing was added.'
+          : 'Added ' + quoted(shown) + '.';
+      var cannotType = untypable(files);
+      if (cannotType.length > 0) {
+        text += ' The editor\'s prompt takes names of up to 30 characters without spaces or ' +
+                'letters beyond ASCII: rename ' + quoted(cannotType) + ' to load it there.';
+      }
+      // A change to the list, or to a brick it names.
+      if (done.libraryChanged) text += ' ' + RESTART_NOTE;
+      page.say(text, done.libraryChanged ? RESTART_ACTION : null);
+    }).catch(function (error) {
+      if (!error.refusal) console.error(error);
+      page.say('Nothing was added: ' + error.message + '.');
+    });
+  }
+
+  addInput.addEventListener('change', function () {
+    var picked = Array.prototype.map.call(addInput.files, function (file) {
+      return {name: file.name, file: file};
+    });
+    addInput.value = '';
+    addFiles(picked).then(function () { page.canvas.focus(); });
+  });
+
+  // ---- Dropping files (and folders) anywhere on the page ----
+
+  function entryFiles(entry) {
+    if (entry.isFile) {
+      return new Promise(function (resolve, reject) {
+        entry.file(function (file) { resolve([{name: entry.name, file: file}]); }, function (error) {
+          reject(refused(entry.name + ' could not be read (' + (error.message || error.name) + ')'));
+        });
+      });
+    }
+    if (!entry.isDirectory) return Promise.resolve([]);
+    var reader = entry.createReader();
+    var all = [];
+    return new Promise(function (resolve, reject) {
+      (function more() {
+        reader.readEntries(function (entries) {
+          if (entries.length === 0) {
+            Promise.all(all.map(entryFiles)).then(function (lists) {
+              resolve([].concat.apply([], lists));
+            }, reject);
+            return;
+          }
+          all = all.concat(entries);
+          more();
+        }, reject);
+      })();
+    });
+  }
+
+  var dragDepth = 0;
+  document.addEventListener('dragenter', function (event) {
+    if (!event.dataTransfer || Array.prototype.indexOf.call(event.dataTransfer.types, 'Files') < 0) return;
+    dragDepth++;
+    dropZone.hidden = false;
+  });
+  document.addEventListener('dragleave', function () {
+    if (dragDepth > 0 && --dragDepth === 0) dropZone.hidden = true;
+  });
+  document.addEventListener('dragover', function (event) {
+    event.preventDefault();
+    if (event.dataTransfer) event.dataTransfer.dropEffect = 'copy';
+  });
+  document.addEventListener('drop', function (event) {
+    event.preventDefault();
+    dragDepth = 0;
+    dropZone.hidden = true;
+    var transfer = event.dataTransfer;
+    if (!transfer) return;
+    var entries = [];
+    Array.prototype.forEach.call(transfer.items || [], function (item) {
+      var entry = item.kind === 'file' && item.webkitGetAsEntry ? item.webkitGetAsEntry() : null;
+      if (entry) entries.push(entry);
+    });
+    var picked = entries.length > 0
+        ? Promise.all(entries.map(entryFiles)).then(function (lists) { return [].concat.apply([], lists); })
+        : Promise.resolve(Array.prototype.map.call(transfer.files, function (file) {
+          return {name: file.name, file: file};
+        }));
+    picked.then(addFiles, function (error) {
+      page.say('Nothing was added: ' + error.message + '.');
+    }).then(function () { page.canvas.focus(); });
+  });
+
+  // ---- The whole folder out, and the samples back ----
+
+  document.getElementById('download-all').addEventListener('click', function () {
+    if (!folder()) return;
+    var files = folder().snapshot();
+    download('brickyard-folder.zip', fflate.zipSync(files, {level: 6}), 'application/zip');
+    page.say('The folder (' + Object.keys(files).length + ' files) is in brickyard-folder.zip; ' +
+             'add that archive here to bring every file back.');
+  });
+
+  document.getElementById('restore-samples').addEventListener('click', function () {
+    if (!folder()) return;
+    var samples = folder().samples();
+    var files = Object.keys(samples).map(function (name) {
+      return {name: name, bytes: samples[name], from: name};
+    });
+    if (files.length === 0) {
+      page.say('This page was built with no sample files.');
+      return;
+    }
+    var done = put(files, function (what) {
+      return 'Put the shipped sample back in place of ' + what + ' that differ from it?';
+    });
+    if (!done) {
+      page.say('The samples were not restored: the folder stays as it was.');
+      return;
+    }
+    page.say('The ' + files.length + ' sample files are in the folder. ' + RESTART_NOTE, RESTART_ACTION);
+  });
+
+  document.getElementById('restart').addEventListener('click', function () { page.restart(); });
+})();
