@@ -16,7 +16,7 @@ DESTDIR ?=
 # Debian's emscripten runs its JavaScript tools with the system's node modules.
 EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs$${NODE_PATH:+:$$NODE_PATH}
 
-.PHONY: all run test bench fuzz deps clean format web serve-web web-dist install package
+.PHONY: all run test bench fuzz coverage deps clean format web serve-web web-dist install package
 
 all: $(BUILD)/.configured
 	cmake --build $(BUILD) -j $(JOBS)
@@ -59,6 +59,13 @@ fuzz:
 	cmake --build $(TEST_BUILD) -j $(JOBS) --target soak_test
 	BRICKYARD_SOAK_KEYS=$(SOAK_KEYS) $(TEST_BUILD)/tests/soak_test
 	scripts/run-fuzz $(FUZZ_SECONDS)
+
+# A coverage report (not part of make test): a gcc --coverage build in $(COVERAGE_BUILD),
+# the suite and the fuzz corpora, gcovr's report in $(COVERAGE_BUILD)/report/.
+COVERAGE_BUILD ?= build/coverage
+coverage:
+	@scripts/install-deps coverage
+	scripts/run-coverage $(COVERAGE_BUILD) $(JOBS)
 
 # The editor in the browser: $(WEB_BUILD)/index.html with brickyard.js, .wasm and .data,
 # the library check, the service worker and the rest of the page's files.

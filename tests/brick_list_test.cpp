@@ -9,6 +9,7 @@
 #include "app/app.h"
 #include "bricks/bricks.h"
 #include "palette/palette.h"
+#include "platform/pc/machine.h"
 #include "platform/pc_services.h"
 #include "support/bmp.h"
 #include "support/machine.h"
@@ -159,6 +160,24 @@ TEST_F(BrickList, AFolderNamedAsTheListIsAMissingList) {
   LoadBrickList("Bricks.lst");
   EXPECT_EQ(BrickCount, 0);
   EXPECT_EQ(PixelFill, 0);
+}
+
+// The list's length is taken through a handle, then it is read through a stream: a list
+// gone by then, or shrunk to nothing, loads nothing, and the reader does not wait for the
+// bytes its length promised.
+TEST_F(BrickList, AListGoneOrEmptiedBeforeItsReadLoadsNothing) {
+  for (const pc::FileFault fault : {pc::FileFault::OpenRead, pc::FileFault::Read}) {
+    SCOPED_TRACE(static_cast<int>(fault));
+    TearDown();
+    SetUp();
+    AddBrick("red.bmp");
+    WriteFile("Bricks.lst", "red.bmp\r\n" + std::string(9000, ';') + "\r\nred.bmp\r\n");
+    pc::InjectFileFault(fault);
+    LoadBrickList("Bricks.lst");
+    pc::InjectFileFault(pc::FileFault::None);
+    EXPECT_EQ(BrickCount, 0);
+    EXPECT_EQ(PixelFill, 0);
+  }
 }
 
 }  // namespace

@@ -194,6 +194,28 @@ TEST(ColourMatch, AnExactMatchAndEqualColoursWrittenAroundIt) {
   EXPECT_EQ(PaletteFill, 18);
 }
 
+// A remembered answer and the round it was taken in: after exactly as many rounds as the
+// round number has values, the number comes round again, and by then the old answer must be
+// forgotten. Each write of entry 250 below starts one round at the next match; the colour's
+// entry moves in the last one, so an answer remembered from the first would be wrong.
+TEST(ColourMatch, AnAnswerFromBeforeTheRoundNumberCameRoundIsForgotten) {
+  const ColourKey colour = Key(10, 20, 30), other = Key(1, 0, 0);  // other: 4 from black
+  LoadProgram();
+  InitDefaultPalette();
+  const uint8_t at5[3] = {20, 40, 60};
+  std::memcpy(Palette[5], at5, 3);
+  ASSERT_EQ(MatchColour(colour), 5);
+  for (int round = 1; round < 65535; ++round) {
+    Palette[250][2] = static_cast<uint8_t>(40 + round % 2);
+    ASSERT_EQ(MatchColour(other), 0) << "round " << round;
+  }
+  const uint8_t far[3] = {63, 0, 0};
+  std::memcpy(Palette[5], far, 3);
+  std::memcpy(Palette[7], at5, 3);
+  EXPECT_EQ(MatchColour(colour), 7);
+  EXPECT_EQ(PaletteFill, 16);
+}
+
 // Random libraries of brick files through LoadBrickList: every stored pixel as the reference
 // loader reads and matches it.
 class ColourMatchLibrary : public FolderMachineTest {};

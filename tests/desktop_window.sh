@@ -37,9 +37,19 @@ export DISPLAY=":$(head -n1 "$work/display")"
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER SDL_RENDER_DRIVER
 
 # Options and the missing display, before any window.
-"$build/brickyard" --bogus >"$work/out" 2>"$work/err"
-[ $? -eq 2 ] || fail "unknown option: status is not 2"
-[ "$(wc -l <"$work/err")" -eq 1 ] || fail "unknown option: not one line: $(cat "$work/err")"
+refused() {
+  "$build/brickyard" "$@" >"$work/out" 2>"$work/err"
+  [ $? -eq 2 ] || fail "$*: status is not 2"
+  [ "$(wc -l <"$work/err")" -eq 1 ] || fail "$*: not one line: $(cat "$work/err")"
+  [ -s "$work/out" ] && fail "$*: wrote to standard output"
+}
+refused --bogus
+refused --scale
+for scale in 0 17 2x -1; do refused --scale "$scale"; done
+refused -C "$work/nowhere"
+"$build/brickyard" --help --bogus >"$work/out" 2>"$work/err"
+[ $? -eq 0 ] && grep -q '^usage: brickyard ' "$work/out" && [ ! -s "$work/err" ] ||
+  fail "--help: not the usage on standard output with status 0"
 env -u DISPLAY "$build/brickyard" -C "$work/quit" >"$work/out" 2>"$work/err"
 [ $? -eq 3 ] || fail "no display: status is not 3"
 [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q "no display" "$work/err" ||

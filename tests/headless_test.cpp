@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "machine.h"
 #include "script.h"
@@ -86,6 +87,46 @@ TEST(HeadlessTest, BadCommandLinesGiveOneLineAndStatusTwo) {
     EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
     EXPECT_EQ(run.output, "");
   }
+}
+
+TEST(HeadlessTest, HelpGoesToStandardOutput) {
+  for (const char* option : {"--help", "-h"}) {
+    const HeadlessRun run = RunHeadless({option, "--bogus"});
+    EXPECT_EQ(run.status, 0) << option;
+    EXPECT_EQ(run.output.rfind("usage: brickyard-headless ", 0), 0u) << run.output;
+    EXPECT_EQ(run.errors, "");
+  }
+}
+
+// A screenshot or a trace that cannot be written fails the run with one line naming it.
+TEST(HeadlessTest, UnwrittenShotsAndTracesEndWithStatusOne) {
+  const std::string folder = ScratchFolder("library");
+  const struct {
+    std::vector<std::string> arguments;
+    std::string error;
+  } cases[] = {
+      {{"-C", folder, "--keys", "shot /nonexistent/a.png"},
+       "brickyard-headless: cannot write screenshot /nonexistent/a.png\n"},
+      {{"-C", folder, "--keys", "esc", "--trace", "/nonexistent/t.json"},
+       "brickyard-headless: cannot write trace /nonexistent/t.json\n"},
+  };
+  for (const auto& c : cases) {
+    const HeadlessRun run = RunHeadless(c.arguments);
+    EXPECT_EQ(run.status, 1) << c.error;
+    EXPECT_EQ(run.errors, c.error);
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
+// A trace named relatively is a file of the folder the host was started in, not of -C's.
+TEST(HeadlessTest, ARelativeTraceLandsWhereTheHostStarted) {
+  const std::string start = ScratchFolder("start");
+  const std::string library = ScratchFolder("library");
+  const HeadlessRun run =
+      RunProgram(BRICKYARD_HEADLESS, {"-C", library, "--keys", "esc", "--trace", "t.json"}, start);
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(ReadFile(start + "/t.json").rfind("{\"ems\":", 0), 0u);
+  EXPECT_FALSE(std::filesystem::exists(library + "/t.json"));
 }
 
 }  // namespace

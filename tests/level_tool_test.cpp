@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -303,6 +305,102 @@ TEST(LevelCheckTest, SampleLibraryIsSound) {
   EXPECT_EQ(run.status, 0) << run.output << run.errors;
   EXPECT_NE(run.output.find("every brick shows as its file pictures it\n"), std::string::npos);
   EXPECT_EQ(run.output.find("defect"), std::string::npos) << run.output;
+}
+
+// Names as the list reader takes them: a ";" inside a name is part of it, bytes a terminal
+// might act on are shown escaped, a lone carriage return ends a line, and from code 257 on
+// it is the table, not the store, that a brick does not fit.
+TEST(LevelCheckTest, ReportsNamesAsTheListReaderTakesThem) {
+  const std::string folder = ScratchFolder("names");
+  WriteFile(folder + "/good.bmp", Bmp(16, Solid(512, 0xC03020)));
+  WriteFile(folder + "/stub.bmp", std::string(30, '\x10'));
+  std::string list = "good.bmp;no-comment\r\n";
+  list += "a\\b\x7F\xE9.bmp\r\n";
+  list += "stub.bmp\r" + std::string(36, 'n') + "\r\n";
+  for (int i = 0; i < 256; ++i) list += "good.bmp\r\n";
+  WriteFile(folder + "/Bricks.lst", list);
+
+  const ToolRun run = RunTool({"check", "-C", folder}, "/");
+  EXPECT_EQ(run.status, 1) << run.errors;
+  const char* expected[] = {
+      ": 261 names, 128 bricks loaded\n",
+      "   1  good.bmp;no-comment               missing\n"
+      "        warning: \";\" inside the name: a comment after a name needs a separator first\n",
+      "   2  a\\x5Cb\\x7F\\xE9.bmp                missing\n"
+      "        defect: cannot open a\\x5Cb\\x7F\\xE9.bmp: No such file or directory;",
+      "   3  stub.bmp                          short  30 of 1590\n",
+      "        defect: too short for a BMP header (54 bytes)\n",
+      "   4  nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn  missing\n"
+      "        warning: line 4: a name longer than 32 bytes, cut after its 32nd\n",
+      " 256  good.bmp                          short  1590 of 1590\n"
+      "        defect: does not fit: the pixel store has 0 bytes left\n"
+      " 257  good.bmp                          short  1590 of 1590\n"
+      "        defect: does not fit: the brick table has 256 entries\n",
+  };
+  for (const char* piece : expected) {
+    EXPECT_NE(run.output.find(piece), std::string::npos) << "missing:\n"
+                                                         << piece << "\nin:\n"
+                                                         << run.output;
+  }
+}
+
+// Output that cannot be written is an error, never a success.
+TEST(LevelToolErrorsTest, AnUnwrittenStandardOutputIsStatusTwo) {
+  for (const char* command : {"show demo.lvl", "check"}) {
+    const ToolRun run = RunProgram(
+        "/bin/sh",
+        {"-c", std::string("exec \"$0\" ") + command + " >/dev/full", BRICKYARD_LEVEL_TOOL},
+        kSamples);
+    EXPECT_EQ(run.status, 2) << command;
+    EXPECT_EQ(run.errors, "brickyard-level: cannot write standard output\n") << command;
+  }
+}
+
+// On a full disk no output is written, and the file it would have replaced stays whole: no
+// truncated output, no temporary left behind; one line names the file, and the status is 2.
+TEST(LevelToolErrorsTest, AFullDiskKeepsTheOldFiles) {
+  const std::vector<std::pair<std::string, std::string>> old = {
+      {"old.png", "the old picture"},
+      {"old.lvl", std::string(640, '\x07')},
+      {"old.bmp", "the old brick"},
+      {"old.lst", "old.bmp\r\n"}};
+  std::string why;
+  const std::string disk = MountFullDisk(old, &why);
+  if (disk.empty()) GTEST_SKIP() << why;
+  const std::string folder = ScratchFolder("library");
+  CopyFolder(kSamples, folder);
+  const std::string png = std::string(BRICKYARD_SOURCE_DIR) + "/tests/fixtures/png/rgb-16.png";
+  const struct {
+    std::vector<std::string> arguments;
+    std::string output;
+  } cases[] = {
+      {{"render", "demo.lvl", "-o", disk + "/old.png"}, disk + "/old.png"},
+      {{"sheet", "-o", disk + "/old.png"}, disk + "/old.png"},
+      {{"diff", "demo.lvl", "demo.lvl", "-o", disk + "/old.png"}, disk + "/old.png"},
+      {{"pack", "demo.txt", "-o", disk + "/old.lvl"}, disk + "/old.lvl"},
+      {{"brick", png, "-o", disk + "/old.bmp"}, disk + "/old.bmp"},
+      {{"list", "red.bmp", "blue.bmp", "-o", disk + "/old.lst"}, disk + "/old.lst"},
+  };
+  for (const auto& c : cases) {
+    const std::string what = ::testing::PrintToString(c.arguments);
+    const ToolRun run = RunTool(c.arguments, folder);
+    EXPECT_EQ(run.status, 2) << what;
+    EXPECT_NE(run.errors.find("cannot write " + c.output), std::string::npos) << run.errors;
+    EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+  }
+  std::vector<std::string> names = {"filler"};
+  for (const auto& [name, bytes] : old) {
+    EXPECT_EQ(ReadFile(disk + "/" + name), bytes) << name;
+    names.push_back(name);
+  }
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(disk)) {
+    left.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, names);
+  umount(disk.c_str());
 }
 
 TEST(LevelToolErrorsTest, OneLineAndStatusTwoAndNothingWritten) {

@@ -171,6 +171,8 @@ TEST_F(RectTest, RectanglesNotInsideTheFrameAreRefused) {
       {Shape::Fill, 641, 0, 0, 1},
       {Shape::Fill, 0, 481, 1, -1},
       {Shape::Fill, 0, 0, 32767, 1},
+      {Shape::Fill, 0, 0, 1, 481},
+      {Shape::Fill, 0, 0, 1, 32767},
       {Shape::Outline, 0, 0, 0, 2},
       {Shape::Outline, 0, 0, 5, 1},
       {Shape::Outline, 0, 0, -3, 5},

@@ -2,7 +2,6 @@
 // byte for byte as it was, no file is left behind, and the message line says
 // "Save Failed". A save that works is the control.
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -189,36 +188,10 @@ TEST_F(SaveFault, AFileSizeLimitKeepsTheOldLevel) {
 // A real full file system: a 16 KiB tmpfs, filled up, in a mount namespace of this
 // process's own (so nothing outside the test sees it).
 TEST_F(SaveFault, AFullFileSystemKeepsTheOldLevel) {
-  const uid_t uid = geteuid();
-  const gid_t gid = getegid();
-  const int flags = uid == 0 ? CLONE_NEWNS : (CLONE_NEWUSER | CLONE_NEWNS);
-  if (unshare(flags) != 0) GTEST_SKIP() << "no mount namespace here: " << std::strerror(errno);
-  if (uid != 0) {  // stay the same user inside the new user namespace
-    WriteFile("/proc/self/setgroups", "deny");
-    WriteFile("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1");
-    WriteFile("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1");
-  }
-  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-    GTEST_SKIP() << "cannot make mounts private: " << std::strerror(errno);
-  }
-  const std::string disk = ScratchFolder("disk");
-  if (mount("brickyard-full", disk.c_str(), "tmpfs", 0, "size=16k") != 0) {
-    GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(errno);
-  }
-  for (const auto& entry : fs::directory_iterator(folder_)) {
-    if (entry.path().filename() == "Bricks.lst") fs::copy(entry.path(), disk);
-  }
-  WriteFile(disk + "/keep.lev", OldLevel());
-  // Fill what is left, a byte at a time at the end, until the file system says no.
-  std::FILE* filler = std::fopen((disk + "/filler").c_str(), "wb");
-  ASSERT_NE(filler, nullptr);
-  std::setvbuf(filler, nullptr, _IONBF, 0);
-  const std::string block(512, 'f');
-  while (std::fwrite(block.data(), 1, block.size(), filler) == block.size()) {
-  }
-  while (std::fputc('f', filler) != EOF) {
-  }
-  std::fclose(filler);
+  std::string why;
+  const std::string disk = MountFullDisk(
+      {{"Bricks.lst", ReadFile(folder_ + "/Bricks.lst")}, {"keep.lev", OldLevel()}}, &why);
+  if (disk.empty()) GTEST_SKIP() << why;
   ASSERT_EQ(ReadFile(disk + "/keep.lev"), OldLevel());
   folder_ = disk;
   listing_ = Listing(disk);

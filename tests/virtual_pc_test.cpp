@@ -1,6 +1,9 @@
 // The virtual PC's services, as the system relies on them.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -78,8 +81,9 @@ TEST_F(VirtualPcTest, TwoPhysicalPagesShowingOneLogicalPageKeepBothWriters) {
   EXPECT_EQ(page[20], 2);
 }
 
-// Random maps of three pages into the four physical pages, so that views share pages all
-// the time, with stores and reads through them, against a plain model of the board: each
+// Random maps of three pages (two of one handle, and the first of another, so that pages of
+// one number belong to two handles) into the four physical pages, so that views share pages
+// all the time, with stores and reads through them, against a plain model of the board: each
 // view writes back only the bytes that changed through it since it was mapped or last
 // written back. What a view shows, what a page holds and how many pages were copied agree.
 TEST_F(VirtualPcTest, SharedPagesAgreeWithAPlainModelOfTheBoard) {
@@ -100,8 +104,11 @@ TEST_F(VirtualPcTest, SharedPagesAgreeWithAPlainModelOfTheBoard) {
     v.snapshot = v.shown;
     ++copies;
   };
-  uint16_t handle = 0;
-  ASSERT_EQ(Int67_43_AllocatePages(3, &handle), kEmsOk);
+  uint16_t first = 0, second = 0;
+  ASSERT_EQ(Int67_43_AllocatePages(2, &first), kEmsOk);
+  ASSERT_EQ(Int67_43_AllocatePages(1, &second), kEmsOk);
+  auto handleOf = [&](int page) { return page < 2 ? first : second; };
+  auto numberOf = [](int page) { return static_cast<uint16_t>(page < 2 ? page : 0); };
   const uint64_t before = pc::GetCounters().emsPageCopies;
   uint32_t state = 7;
   auto next = [&state] { return (state = state * 1103515245u + 12345u) >> 8; };
@@ -111,9 +118,8 @@ TEST_F(VirtualPcTest, SharedPagesAgreeWithAPlainModelOfTheBoard) {
       case 0:
       case 1: {
         const int page = static_cast<int>(next() % 3);
-        ASSERT_EQ(
-            Int67_44_MapHandlePage(static_cast<uint8_t>(k), static_cast<uint16_t>(page), handle),
-            kEmsOk);
+        ASSERT_EQ(Int67_44_MapHandlePage(static_cast<uint8_t>(k), numberOf(page), handleOf(page)),
+                  kEmsOk);
         if (views[k].page == page) break;
         writeBack(views[k]);
         bool shared = false;
@@ -133,7 +139,7 @@ TEST_F(VirtualPcTest, SharedPagesAgreeWithAPlainModelOfTheBoard) {
         for (View& v : views) {
           if (v.page == page) writeBack(v);
         }
-        const uint8_t* held = pc::EmsLogicalPage(handle, static_cast<uint16_t>(page));
+        const uint8_t* held = pc::EmsLogicalPage(handleOf(page), numberOf(page));
         ASSERT_EQ(std::memcmp(held, pages[page].data(), kPage), 0) << "op " << op;
         break;
       }
@@ -206,6 +212,42 @@ TEST_F(VirtualPcTest, DacTakesTripletsMaskAndSixBits) {
   pc::VisibleImageRgb(rgb.data());
   EXPECT_EQ(rgb[0], pc::Widen6To8(7));
   EXPECT_EQ(pc::GetCounters().port3C9, 9u);
+
+  // 3C7h (the read index) and other ports leave the write index where it was: at entry 1.
+  OutPortByte(0x3C7, 200);
+  OutPortByte(0x3DA, 200);
+  for (uint8_t component : {11, 12, 13}) OutPortByte(0x3C9, component);
+  pc::DacEntry(1, &r, &g, &b);
+  EXPECT_EQ(r * 10000 + g * 100 + b, 111213);
+  pc::DacEntry(200, &r, &g, &b);
+  EXPECT_EQ(r * 10000 + g * 100 + b, 0);
+  EXPECT_EQ(pc::GetCounters().portOther, 2u);
+}
+
+// In text mode the card shows black and has no window A: stores at A000h reach no video
+// memory. A VESA mode set with bit 15 keeps video memory as it was.
+TEST_F(VirtualPcTest, TextModeShowsBlackAndBit15OfAModeSetKeepsVideoMemory) {
+  ASSERT_EQ(Int10_4F02_SetVesaMode(0x101), kVesaOk);
+  OutPortByte(0x3C8, 7);
+  for (int i = 0; i < 3; ++i) OutPortByte(0x3C9, 63);
+  uint8_t* window = FarPointer(kVideoWindowA);
+  window[100] = 7;
+  Int10_00_SetVideoMode(3);
+  EXPECT_EQ(pc::VideoByte(100), 7) << "the window went back to video memory";
+  std::vector<uint8_t> rgb(640 * 480 * 3, 0xAA);
+  pc::VisibleImageRgb(rgb.data());
+  EXPECT_TRUE(std::all_of(rgb.begin(), rgb.end(), [](uint8_t c) { return c == 0; }));
+  EXPECT_EQ(Int10_4F05_SetWindowPosition(0, 1), 0x014F);
+  EXPECT_EQ(pc::CurrentBank(), 0);
+
+  window[100] = 9;
+  Int10_00_SetVideoMode(3);
+  EXPECT_EQ(pc::VideoByte(100), 7);
+  ASSERT_EQ(Int10_4F02_SetVesaMode(0x8101), kVesaOk);
+  EXPECT_EQ(pc::VideoByte(100), 7);
+  EXPECT_EQ(window[100], 7) << "bank 0 is in the window again";
+  pc::VisibleImageRgb(rgb.data());
+  EXPECT_EQ(rgb[3 * 100], 255);
 }
 
 TEST(WidenTest, SixBitComponentsSpanZeroTo255Evenly) {
@@ -227,6 +269,20 @@ TEST_F(VirtualPcTest, ExtendedKeysReadAsZeroThenScanCode) {
   EXPECT_EQ(KeyboardTest(), 0);
   EXPECT_EQ(pc::GetCounters().keyReads, 3u);
   EXPECT_EQ(pc::GetCounters().keyTests, 3u);
+}
+
+// getch waits for the host to type at its hook; with no host, nothing ever would.
+TEST_F(VirtualPcTest, KeyboardReadWaitsAtTheHostHookAndAnswersEscWithoutAHost) {
+  EXPECT_EQ(KeyboardRead(), 27);
+  static int keyTests;
+  keyTests = 0;
+  pc::SetHostHook([](pc::HostEvent event) {
+    if (event == pc::HostEvent::KeyTest && ++keyTests == 3) pc::PushKeystroke('q', 16);
+  });
+  EXPECT_EQ(KeyboardRead(), 'q');
+  EXPECT_EQ(keyTests, 3);
+  EXPECT_EQ(pc::KeystrokesWaiting(), 0u);
+  pc::SetHostHook(nullptr);
 }
 
 TEST_F(VirtualPcTest, KeyboardBufferHoldsFifteenKeystrokes) {
@@ -251,6 +307,27 @@ TEST_F(VirtualPcTest, OnlyRegularFilesOpen) {
   ASSERT_GE(handle, 0);
   EXPECT_EQ(HandleFileLength(handle), 3);
   EXPECT_EQ(HandleClose(handle), 0);
+  FileStream* stream = StreamOpen((folder + "/f").c_str(), "wb");
+  ASSERT_NE(stream, nullptr) << "an existing regular file opens for writing";
+  EXPECT_EQ(StreamWrite("x", 1, 1, stream), 1u);
+  EXPECT_EQ(StreamClose(stream), 0);
+  EXPECT_EQ(ReadFile(folder + "/f"), "x") << "and is truncated";
+}
+
+// A length past what the signed 32-bit result holds reads as the largest it holds, never
+// wrapped round to a small or negative one. The files are sparse: nothing is written.
+TEST_F(VirtualPcTest, FileLengthsPast2GiBReadAsTheLargestLength) {
+  const std::string name = ScratchFolder("large") + "/f";
+  const off_t sizes[] = {INT32_MAX, off_t{INT32_MAX} + 1, (off_t{1} << 32) + 640};
+  for (const off_t size : sizes) {
+    WriteFile(name, "");
+    if (truncate(name.c_str(), size) != 0) GTEST_SKIP() << "no sparse file of " << size;
+    const int handle = HandleOpenReadOnly(name.c_str());
+    ASSERT_GE(handle, 0);
+    EXPECT_EQ(HandleFileLength(handle), INT32_MAX) << size;
+    HandleClose(handle);
+  }
+  std::remove(name.c_str());
 }
 
 TEST_F(VirtualPcTest, InjectedFaultsFailOnceThenClear) {

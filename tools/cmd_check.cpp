@@ -67,6 +67,10 @@ int RunCheck(const ToolOptions& options, std::string* error) {
       size = std::to_string(facts.size) + " of " + std::to_string(facts.needed);
       findings.insert(findings.end(), facts.findings.begin(), facts.findings.end());
     } else {
+      // The reason names the file as the name column shows it, escapes and all.
+      const size_t at = reason.find(listed.name);
+      if (at != std::string::npos)
+        reason.replace(at, listed.name.size(), PrintableName(listed.name));
       findings.push_back({true, reason});
     }
 

@@ -76,6 +76,9 @@ bool MakeLevelFolder(const std::string& folder, std::string* error) {
     if (!entry->is_regular_file(fileError)) continue;
     const fs::path copy = target / entry->path().filename();
     if (!fs::copy_file(entry->path(), copy, fs::copy_options::none, fileError)) {
+      // A copy cut short (a full disk) is taken away too; a file that was there already is not.
+      std::error_code ignored;
+      if (fileError != std::errc::file_exists) fs::remove(copy, ignored);
       Undo(made);
       return Fail(error, "cannot copy " + entry->path().string() + " to " + folder + ": " +
                              fileError.message());

@@ -39,6 +39,13 @@ void CopyFolder(const std::string& from, const std::string& to);
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
 
+// A real full file system for this process and the programs it starts: a 16 KiB tmpfs in a
+// mount namespace of the process's own (so nothing outside sees it), holding `files` (name,
+// bytes) and then filled to its last byte. Its path; "" with the reason in *why where this
+// machine cannot make one. umount(2) it when done.
+std::string MountFullDisk(const std::vector<std::pair<std::string, std::string>>& files,
+                          std::string* why);
+
 struct HeadlessRun {
   int status = -1;
   std::string output;  // standard output
