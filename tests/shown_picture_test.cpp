@@ -112,26 +112,33 @@ TEST(ShownPictureTest, ReportsExactlyTheChangedRowsAndShowsTheCardsImage) {
         EXPECT_TRUE(reported[y]) << "row " << y << " changed, not reported";
       }
     }
-    ShownRowsArgb({0, kRows}, shown.data(), kWidth);
+    ShownRows({0, kRows}, PixelOrder::Argb, shown.data(), kWidth);
     EXPECT_TRUE(shown == now) << "the shown rows are not the card's visible image";
     before.swap(now);
   }
 }
 
-TEST(ShownPictureTest, RowsGoWhereThePitchSays) {
+TEST(ShownPictureTest, RowsGoWhereThePitchSaysInEitherOrder) {
   LoadProgram();
   ASSERT_EQ(Int10_4F02_SetVesaMode(0x101), kVesaOk);
-  SetDac(9, 63, 63, 63);
+  SetDac(9, 63, 32, 1);  // red 0xFF, green 0x82, blue 0x04
   Poke(2, 41, 9);
   ForgetShownPicture();
   TakeShownPicture();
   constexpr size_t kPitch = kWidth + 3;
-  std::vector<uint32_t> rows(2 * kPitch, 0x12345678u);
-  ShownRowsArgb({40, 42}, rows.data(), kPitch);
-  EXPECT_EQ(rows[2], 0xFF000000u);
-  EXPECT_EQ(rows[kPitch + 2], 0xFFFFFFFFu);
-  EXPECT_EQ(rows[kWidth], 0x12345678u) << "the pitch's padding is not the picture's";
-  EXPECT_EQ(rows[kPitch + kWidth], 0x12345678u);
+  const struct {
+    PixelOrder order;
+    uint32_t colour;
+  } orders[] = {{PixelOrder::Argb, 0xFFFF8204u}, {PixelOrder::Rgba, 0xFF0482FFu}};
+  for (const auto& o : orders) {
+    SCOPED_TRACE(o.order == PixelOrder::Argb ? "ARGB" : "RGBA");
+    std::vector<uint32_t> rows(2 * kPitch, 0x12345678u);
+    ShownRows({40, 42}, o.order, rows.data(), kPitch);
+    EXPECT_EQ(rows[2], 0xFF000000u);
+    EXPECT_EQ(rows[kPitch + 2], o.colour);
+    EXPECT_EQ(rows[kWidth], 0x12345678u) << "the pitch's padding is not the picture's";
+    EXPECT_EQ(rows[kPitch + kWidth], 0x12345678u);
+  }
 }
 
 }  // namespace

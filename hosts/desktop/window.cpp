@@ -108,7 +108,8 @@ void ShowPicture() {
       ForgetShownPicture();  // shown at the next refresh instead
       return;
     }
-    ShownRowsArgb(span, static_cast<uint32_t*>(pixels), static_cast<size_t>(pitch) / 4);
+    ShownRows(span, PixelOrder::Argb, static_cast<uint32_t*>(pixels),
+              static_cast<size_t>(pitch) / 4);
     SDL_UnlockTexture(Texture);
   }
   if (!Painted || !KeepsItsPicture) {

@@ -35,6 +35,28 @@ void CurrentColours(uint32_t* colour) {
   for (int i = 0; i < 256; ++i) colour[i] = dac[i & mask];
 }
 
+// Whether count bytes (a multiple of 64) are the same. At rest this comparison is nearly
+// all a window host does. The C library's memcmp is the quickest on a desktop; in
+// WebAssembly Emscripten's compares 4 bytes at a time, testing each, at a sixth of the
+// speed of this loop, which tests each 64 bytes once.
+bool SameBytes(const uint8_t* a, const uint8_t* b, size_t count) {
+#ifdef __EMSCRIPTEN__
+  for (size_t i = 0; i < count; i += 64) {
+    uint64_t x[8], y[8];
+    std::memcpy(x, a + i, 64);
+    std::memcpy(y, b + i, 64);
+    uint64_t differ = 0;
+    for (int k = 0; k < 8; ++k) differ |= x[k] ^ y[k];
+    if (differ != 0) return false;
+  }
+  return true;
+#else
+  return std::memcmp(a, b, count) == 0;
+#endif
+}
+static_assert(kWidth % 64 == 0 && pc::kBankBytes % 64 == 0,
+              "the pieces of a row within a bank are whole 64-byte units");
+
 // Brings row y of Shown up to date with the card; true when it changed. A row may cross
 // from one bank into the next.
 bool TakeRow(int y) {
@@ -45,7 +67,7 @@ bool TakeRow(int y) {
     const size_t offset = linear % pc::kBankBytes;
     const size_t length = std::min(kWidth - done, size_t{pc::kBankBytes} - offset);
     const uint8_t* card = pc::VideoBank(static_cast<uint8_t>(linear / pc::kBankBytes)) + offset;
-    if (std::memcmp(shown + done, card, length) != 0) {
+    if (!SameBytes(shown + done, card, length)) {
       std::memcpy(shown + done, card, length);
       changed = true;
     }
@@ -93,11 +115,20 @@ const std::vector<RowSpan>& TakeShownPicture() {
   return Changed;
 }
 
-void ShownRowsArgb(RowSpan rows, uint32_t* argb, size_t pitch) {
+void ShownRows(RowSpan rows, PixelOrder order, uint32_t* out, size_t pitch) {
+  uint32_t rgba[256];
+  const uint32_t* colour = ShownColour;
+  if (order == PixelOrder::Rgba) {  // 0xAABBGGRR on a little-endian word
+    for (int i = 0; i < 256; ++i) {
+      const uint32_t c = ShownColour[i];
+      rgba[i] = (c & 0xFF00FF00u) | (c >> 16 & 0xFFu) | (c & 0xFFu) << 16;
+    }
+    colour = rgba;
+  }
   for (int y = rows.top; y < rows.bottom; ++y) {
     const uint8_t* values = &Shown[static_cast<size_t>(y) * kWidth];
-    uint32_t* out = argb + static_cast<size_t>(y - rows.top) * pitch;
-    for (size_t x = 0; x < kWidth; ++x) out[x] = ShownColour[values[x]];
+    uint32_t* row = out + static_cast<size_t>(y - rows.top) * pitch;
+    for (size_t x = 0; x < kWidth; ++x) row[x] = colour[values[x]];
   }
 }
 

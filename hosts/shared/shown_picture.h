@@ -19,10 +19,16 @@ struct RowSpan {
 // changed, every row on the first call and after ForgetShownPicture.
 const std::vector<RowSpan>& TakeShownPicture();
 
-// Rows of the picture last taken, as 0xFFRRGGBB words (each pixel's value AND the mask,
-// through the DAC; black in a text mode). Row top goes to argb, each next row pitch
+// How a pixel's colour is laid out in its 32-bit word.
+enum class PixelOrder {
+  Argb,  // 0xFFRRGGBB: a window's texture
+  Rgba,  // bytes R, G, B, 255 in memory order (0xFFBBGGRR, little-endian): a canvas's ImageData
+};
+
+// Rows of the picture last taken, in the given order (each pixel's value AND the mask,
+// through the DAC; black in a text mode). Row top goes to out, each next row pitch
 // words further on.
-void ShownRowsArgb(RowSpan rows, uint32_t* argb, size_t pitch);
+void ShownRows(RowSpan rows, PixelOrder order, uint32_t* out, size_t pitch);
 
 // The next TakeShownPicture reports every row: the window that showed it is gone.
 void ForgetShownPicture();
