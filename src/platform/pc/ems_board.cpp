@@ -78,26 +78,23 @@ void WriteBack(int k, bool keepSnapshot) {
       PhysicalPage& other = Physical[j];
       if (j == k || !other.snapshotIsBacking || other.handle != p.handle || other.page != p.page)
         continue;
-      std::memcpy(other.snapshot, backing, kEmsPageBytes);
+      CopyBytes(other.snapshot, backing, kEmsPageBytes);
       other.snapshotIsBacking = false;
     }
   }
   if (!p.aliased || p.snapshotIsBacking) {
-    std::memcpy(backing, shown, kEmsPageBytes);
+    CopyBytes(backing, shown, kEmsPageBytes);
     p.snapshotIsBacking = p.aliased && keepSnapshot;
   } else {
-    // Every byte is stored, the unchanged ones with the value the backing already holds:
-    // the same result as storing only the changed bytes, in a loop the compiler vectorises.
-    // Blocks that did not change at all are skipped with one memcmp each, which is what
-    // keeps this fast where the loop is not vectorised (sanitizer builds).
+    // Only the bytes changed since the snapshot go back. Blocks that did not change at
+    // all are skipped with one comparison each, which is what keeps this fast where the
+    // merge is not vectorised (sanitizer builds).
     constexpr uint32_t kBlock = 256;
     for (uint32_t block = 0; block < kEmsPageBytes; block += kBlock) {
-      if (std::memcmp(shown + block, p.snapshot + block, kBlock) == 0) continue;
-      for (uint32_t i = block; i < block + kBlock; ++i) {
-        backing[i] = shown[i] != p.snapshot[i] ? shown[i] : backing[i];
-      }
+      if (SameBytes(shown + block, p.snapshot + block, kBlock)) continue;
+      MergeChanges(backing + block, shown + block, p.snapshot + block, kBlock);
     }
-    if (keepSnapshot) std::memcpy(p.snapshot, shown, kEmsPageBytes);
+    if (keepSnapshot) CopyBytes(p.snapshot, shown, kEmsPageBytes);
   }
   ++Count.emsPageCopies;
 }
@@ -128,7 +125,7 @@ std::function<void()> KeepEmsBoard() {
     if (sameHandles) {
       for (auto& [id, handle] : Handles) {
         const Handle& kept = handles.at(id);
-        std::memcpy(handle.pages.data(), kept.pages.data(), kept.pages.size());
+        CopyBytes(handle.pages.data(), kept.pages.data(), kept.pages.size());
       }
     } else {
       Handles = handles;
@@ -200,12 +197,12 @@ uint8_t Int67_44_MapHandlePage(uint8_t physicalPage, uint16_t logicalPage, uint1
     // only its own changes may not, and keeps what it shows as its snapshot.
     const bool wroteAll = !other.aliased || other.snapshotIsBacking;
     pc::WriteBack(k, false);
-    if (!wroteAll) std::memcpy(other.snapshot, pc::Window(k), pc::kEmsPageBytes);
+    if (!wroteAll) pc::CopyBytes(other.snapshot, pc::Window(k), pc::kEmsPageBytes);
     other.snapshotIsBacking = wroteAll;
     other.aliased = true;
     shared = true;
   }
-  std::memcpy(pc::Window(physicalPage), pc::Backing(handle, logicalPage), pc::kEmsPageBytes);
+  pc::CopyBytes(pc::Window(physicalPage), pc::Backing(handle, logicalPage), pc::kEmsPageBytes);
   ++Count.emsPageCopies;
   target.handle = handle;
   target.page = logicalPage;

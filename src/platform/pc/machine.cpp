@@ -39,7 +39,7 @@ std::shared_ptr<const MachineState> SaveMachine() {
       std::make_shared<std::vector<uint8_t>>(Memory, Memory + kMemoryBytes);
   const Counters counters = Count;
   state->restore.push_back([memory, counters] {
-    std::memcpy(Memory, memory->data(), kMemoryBytes);
+    CopyBytes(Memory, memory->data(), kMemoryBytes);
     Count = counters;
   });
   state->restore.push_back(KeepEmsBoard());

@@ -32,7 +32,7 @@ uint8_t* Window() { return &Memory[0xA0000]; }
 bool Graphics() { return Mode == kModeVesa640x480x256; }
 
 void LoadBank(uint8_t bank) {
-  std::memcpy(Window(), &VideoMemory[size_t{bank} * kBankBytes], kBankBytes);
+  CopyBytes(Window(), &VideoMemory[size_t{bank} * kBankBytes], kBankBytes);
   ++Count.bankCopies;
 }
 
@@ -65,7 +65,7 @@ std::function<void()> KeepVideoCard() {
   card->writeIndex = WriteIndex;
   card->writeComponent = WriteComponent;
   return [card] {
-    std::memcpy(VideoMemory, card->memory, sizeof VideoMemory);
+    CopyBytes(VideoMemory, card->memory, sizeof VideoMemory);
     std::memcpy(Dac, card->dac, sizeof Dac);
     Mode = card->mode;
     Bank = card->bank;
@@ -77,7 +77,7 @@ std::function<void()> KeepVideoCard() {
 
 void FlushVideoWindow() {
   if (!Graphics()) return;
-  std::memcpy(&VideoMemory[size_t{Bank} * kBankBytes], Window(), kBankBytes);
+  CopyBytes(&VideoMemory[size_t{Bank} * kBankBytes], Window(), kBankBytes);
   ++Count.bankCopies;
 }
 

@@ -1,0 +1,52 @@
+// The board's and the card's copies and comparisons of their own memories.
+#include <cstring>
+
+#include "platform/pc/internal.h"
+
+#if defined(BRICKYARD_PC_PLAIN_COPIES)
+#include <dlfcn.h>
+#endif
+
+namespace pc {
+
+#if defined(BRICKYARD_PC_PLAIN_COPIES)
+// A fuzz build's sanitizer runtime takes over memcpy and memcmp in the whole program and
+// checks every byte they touch against its shadow memory; for the machine's copies of its
+// own pages and banks, which nothing under test owns, that was over a third of an editor
+// frame. Here they call the C library's own functions, found past the runtime's (which the
+// program itself defines), or the runtime's where the library's are not found. The merge
+// loop is kept from checking each step of its pointers, which would keep it a byte at a time.
+namespace {
+using CopyFunction = void* (*)(void*, const void*, size_t);
+using CompareFunction = int (*)(const void*, const void*, size_t);
+
+template <typename Function>
+Function Library(const char* name, Function fallback) {
+  void* found = dlsym(RTLD_NEXT, name);
+  return found != nullptr ? reinterpret_cast<Function>(found) : fallback;
+}
+
+const CopyFunction Copy = Library<CopyFunction>("memcpy", std::memcpy);
+const CompareFunction Compare = Library<CompareFunction>("memcmp", std::memcmp);
+}  // namespace
+
+void CopyBytes(uint8_t* to, const uint8_t* from, size_t count) { Copy(to, from, count); }
+
+bool SameBytes(const uint8_t* a, const uint8_t* b, size_t count) {
+  return Compare(a, b, count) == 0;
+}
+
+__attribute__((no_sanitize("undefined")))
+#else
+void CopyBytes(uint8_t* to, const uint8_t* from, size_t count) { std::memcpy(to, from, count); }
+
+bool SameBytes(const uint8_t* a, const uint8_t* b, size_t count) {
+  return std::memcmp(a, b, count) == 0;
+}
+#endif
+
+void MergeChanges(uint8_t* to, const uint8_t* now, const uint8_t* before, size_t count) {
+  for (size_t i = 0; i < count; ++i) to[i] = now[i] != before[i] ? now[i] : to[i];
+}
+
+}  // namespace pc
