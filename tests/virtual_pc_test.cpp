@@ -243,6 +243,9 @@ TEST_F(VirtualPcTest, TextModeShowsBlackAndBit15OfAModeSetKeepsVideoMemory) {
   window[100] = 9;
   Int10_00_SetVideoMode(3);
   EXPECT_EQ(pc::VideoByte(100), 7);
+  uint8_t read = 0;
+  pc::ReadVideoMemory(100, &read, 1);
+  EXPECT_EQ(read, 7) << "a read in text mode comes from video memory, not the window";
   ASSERT_EQ(Int10_4F02_SetVesaMode(0x8101), kVesaOk);
   EXPECT_EQ(pc::VideoByte(100), 7);
   EXPECT_EQ(window[100], 7) << "bank 0 is in the window again";
@@ -415,4 +418,26 @@ TEST_F(VirtualPcTest, RestoredMachineIsTheMachineKept) {
   EXPECT_EQ(g, 30);
   EXPECT_EQ(KeyboardRead(), 0);
   EXPECT_EQ(KeyboardRead(), 72);
+}
+
+// Handles freed and others of the same number and sizes allocated in their place: the
+// restore brings back the kept handles themselves, not only their bytes.
+TEST_F(VirtualPcTest, RestoredHandlesAreTheKeptOnesThoughOthersOfTheSameSizeReplacedThem) {
+  uint16_t handle = 0, other = 0;
+  ASSERT_EQ(Int67_43_AllocatePages(2, &handle), kEmsOk);
+  ASSERT_EQ(Int67_44_MapHandlePage(0, 1, handle), kEmsOk);
+  std::memset(Frame(0), 0x5A, 16384);
+  const auto state = pc::SaveMachine();
+
+  ASSERT_EQ(Int67_43_AllocatePages(2, &other), kEmsOk);
+  ASSERT_NE(other, handle);
+  ASSERT_EQ(Int67_45_DeallocatePages(handle), kEmsOk);
+  pc::RestoreMachine(*state);
+
+  EXPECT_EQ(pc::EmsOpenHandles(), 1);
+  EXPECT_EQ(pc::EmsLogicalPage(other, 0), nullptr);
+  const uint8_t* page = pc::EmsLogicalPage(handle, 1);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page[0], 0x5A);
+  EXPECT_EQ(page[16383], 0x5A);
 }
