@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/pc/machine.h"
 
@@ -19,12 +20,21 @@ extern uint8_t Memory[kMemoryBytes];  // the first megabyte, as the CPU addresse
 constexpr size_t kHostPageBytes = 4096;
 extern Counters Count;
 
-// Copies and comparisons of the machine's own memories (copies.cpp): count bytes, which
+// Copies and comparisons of the machine's own memories: count bytes, which
 // never overlap. MergeChanges stores into to each byte where now differs from before,
 // storing every byte (the unchanged ones with the value to holds) in a loop the compiler
 // vectorises.
+#if defined(BRICKYARD_PC_PLAIN_COPIES)
 void CopyBytes(uint8_t* to, const uint8_t* from, size_t count);
 bool SameBytes(const uint8_t* a, const uint8_t* b, size_t count);
+#else
+inline void CopyBytes(uint8_t* to, const uint8_t* from, size_t count) {
+  std::memcpy(to, from, count);
+}
+inline bool SameBytes(const uint8_t* a, const uint8_t* b, size_t count) {
+  return std::memcmp(a, b, count) == 0;
+}
+#endif
 void MergeChanges(uint8_t* to, const uint8_t* now, const uint8_t* before, size_t count);
 
 void CallHostHook(HostEvent event);
