@@ -33,14 +33,18 @@ Function Library(const char* name, Function fallback) {
   return found != nullptr ? reinterpret_cast<Function>(found) : fallback;
 }
 
-const CopyFunction Copy = Library<CopyFunction>("memcpy", std::memcpy);
-const CompareFunction Compare = Library<CompareFunction>("memcmp", std::memcmp);
 }  // namespace
 
-void CopyBytes(uint8_t* to, const uint8_t* from, size_t count) { Copy(to, from, count); }
+// Looked up at the first call, so that a copy made while other files' statics are set up
+// finds its function all the same.
+void CopyBytes(uint8_t* to, const uint8_t* from, size_t count) {
+  static const CopyFunction copy = Library<CopyFunction>("memcpy", std::memcpy);
+  copy(to, from, count);
+}
 
 bool SameBytes(const uint8_t* a, const uint8_t* b, size_t count) {
-  return Compare(a, b, count) == 0;
+  static const CompareFunction compare = Library<CompareFunction>("memcmp", std::memcmp);
+  return compare(a, b, count) == 0;
 }
 #endif
 
