@@ -5,6 +5,7 @@
 
 #include "brickyard_version.h"
 #include "level_tool.h"
+#include "one_line.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);

@@ -3,6 +3,7 @@
 
 #include "atomic_file.h"
 #include "level_tool.h"
+#include "one_line.h"
 
 const char kToolUsage[] =
     "usage: brickyard-level render LEVEL [-C DIR] [-o OUT.png] [--scale N] [--grid]\n"
@@ -57,22 +58,6 @@ bool Allowed(const CommandShape& shape, const std::string& arg) {
 }
 
 }  // namespace
-
-std::string OneLine(const std::string& text) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string shown;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 32 && byte != 127) {
-      shown += c;
-    } else {
-      shown += "\\x";
-      shown += kHex[byte >> 4];
-      shown += kHex[byte & 15];
-    }
-  }
-  return shown;
-}
 
 bool ParseToolOptions(const std::vector<std::string>& arguments, ToolOptions* options,
                       std::string* error) {

@@ -22,10 +22,6 @@ struct ToolOptions {
 
 extern const char kToolUsage[];
 
-// The text with its control characters (a line feed, say) shown as \xHH, so that a
-// message quoting what the user gave stays one line.
-std::string OneLine(const std::string& text);
-
 // False with a one-line message in *error for an unknown command or option, a missing
 // or surplus argument, or an option the command does not take.
 bool ParseToolOptions(const std::vector<std::string>& arguments, ToolOptions* options,

@@ -12,6 +12,7 @@
 
 #include "app/app.h"
 #include "brickyard_version.h"
+#include "one_line.h"
 #include "platform/pc/machine.h"
 #include "png_file.h"
 #include "script.h"

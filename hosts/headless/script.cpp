@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <map>
 
+#include "one_line.h"
+
 namespace {
 
 struct Named {
@@ -47,22 +49,6 @@ bool ParseNumber(const std::string& s, long low, long high, long* value) {
 }
 
 }  // namespace
-
-std::string OneLine(const std::string& text) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string shown;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 32 && byte != 127) {
-      shown += c;
-    } else {
-      shown += "\\x";
-      shown += kHex[byte >> 4];
-      shown += kHex[byte & 15];
-    }
-  }
-  return shown;
-}
 
 bool ParseScript(const std::string& text, std::vector<ScriptItem>* items, std::string* error) {
   size_t i = 0;

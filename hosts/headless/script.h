@@ -14,9 +14,5 @@ struct ScriptItem {
   std::string path;       // Shot: where the PNG goes
 };
 
-// The text with its control characters (a line feed, say) shown as \xHH, so that a
-// message quoting what the user gave stays one line.
-std::string OneLine(const std::string& text);
-
 // False with a one-line message in *error when the text is not a valid script.
 bool ParseScript(const std::string& text, std::vector<ScriptItem>* items, std::string* error);

@@ -93,11 +93,9 @@ uint8_t VideoByte(uint32_t linear) {
 void ReadVideoMemory(uint32_t linear, uint8_t* out, size_t count) {
   while (count > 0) {
     linear %= kVideoMemoryBytes;
-    const uint32_t bank = linear / kBankBytes;
+    const auto bank = static_cast<uint8_t>(linear / kBankBytes);
     const size_t inBank = std::min<size_t>(count, kBankBytes - linear % kBankBytes);
-    const uint8_t* from =
-        Graphics() && bank == Bank ? &Window()[linear % kBankBytes] : &VideoMemory[linear];
-    std::memcpy(out, from, inBank);
+    std::memcpy(out, VideoBank(bank) + linear % kBankBytes, inBank);
     out += inBank;
     linear += static_cast<uint32_t>(inBank);
     count -= inBank;
