@@ -1,4 +1,4 @@
-// Whole-file reads and atomic writes for the level tool.
+// Whole-file reads and atomic writes for the hosts and the tools.
 #include "atomic_file.h"
 
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-// Files the level tool reads and writes: whole-file reads, and writes that go through
+// Files the hosts and the tools read and write: whole-file reads, and writes that go through
 // a temporary file beside the target and a rename, so a target is never half-written.
 #pragma once
 
