@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "display/display.h"
 #include "editor/editor.h"
 #include "palette/palette.h"
+#include "level_tool.h"
 #include "platform/pc/machine.h"
 
 bool EnterLibraryFolder(const std::string& folder, std::string* error) {
@@ -61,4 +63,31 @@ int PixelsInOtherColours(const std::string& bytes, const BrickFileFacts& facts, 
     off += distance > kCloseEnough;
   }
   return off;
+}
+
+std::string LibraryFolder(const ToolOptions& options, const std::vector<std::string>& levels,
+                          std::string* looked) {
+  if (!options.folder.empty()) {
+    *looked = options.folder;
+    return options.folder;
+  }
+  std::vector<std::string> tried;
+  looked->clear();
+  for (const std::string& level : levels) {
+    const size_t slash = level.rfind('/');
+    if (slash == std::string::npos) continue;  // the current folder, looked at last
+    const std::string folder = slash == 0 ? "/" : level.substr(0, slash);
+    if (folder == "." || std::find(tried.begin(), tried.end(), folder) != tried.end()) continue;
+    tried.push_back(folder);
+    struct stat info;
+    if (stat(ListPathIn(folder).c_str(), &info) == 0 && S_ISREG(info.st_mode)) return folder;
+    *looked += folder + " (beside " + level + ") and ";
+  }
+  *looked += ". (the current folder)";
+  return ".";
+}
+
+std::string ListPathIn(const std::string& folder) {
+  if (folder == ".") return "Bricks.lst";
+  return folder.back() == '/' ? folder + "Bricks.lst" : folder + "/Bricks.lst";
 }
