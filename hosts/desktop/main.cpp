@@ -121,6 +121,7 @@ int main(int argc, char** argv) {
     if (!directory.empty()) return Usage("give one of -C and --new");
     std::string error;
     if (!MakeLevelFolder(newFolder, &error)) return Refuse(error);
+    std::printf("made %s, a level folder with a copy of the sample library\n", newFolder.c_str());
     directory = newFolder;
   }
   if (!directory.empty() && chdir(directory.c_str()) != 0) {
