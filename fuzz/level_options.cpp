@@ -48,8 +48,7 @@ std::string Describe(const ToolOptions& o) {
                      " directory=" + o.directory + " scale=" + std::to_string(o.scale) +
                      " grid=" + std::to_string(o.grid) + " append=" + std::to_string(o.append) +
                      " quiet=" + std::to_string(o.quiet) + " json=" + std::to_string(o.json) +
-                     " names=" + std::to_string(o.names) +
-                     " inputs:";
+                     " names=" + std::to_string(o.names) + " inputs:";
   for (const std::string& input : o.inputs) text += " [" + input + "]";
   return text;
 }

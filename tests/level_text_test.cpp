@@ -107,11 +107,9 @@ TEST(LevelTextTest, MalformedTextNamesLineAndColumn) {
        "more than 32 cells on a grid line"},
       {Rows(4) + "..  1G" + Row("..").substr(2) + Rows(15), 5, 5,
        "cell '1G' is neither two hex digits nor .."},
-      {GridStartingWith("\t123"), 1, 2,
-       "cell '123' is neither two hex digits nor .."},
+      {GridStartingWith("\t123"), 1, 2, "cell '123' is neither two hex digits nor .."},
       {GridStartingWith("."), 1, 1, "cell '.' is neither two hex digits nor .."},
-      {GridStartingWith("\x01\x02"), 1, 1,
-       "cell '\\x01\\x02' is neither two hex digits nor .."},
+      {GridStartingWith("\x01\x02"), 1, 1, "cell '\\x01\\x02' is neither two hex digits nor .."},
   };
   for (const Case& c : cases) {
     LevelBytes level;

@@ -304,8 +304,8 @@ class SheetTest : public MachineTest {
     const SlotPlace slot = SlotOf(code);
     ExpectText(sheet, slot.x + 16, slot.y + 2, label, rgb);
     for (size_t from = 0, line = 0; from < name.size(); from += 16, ++line) {
-      ExpectText(sheet, slot.x + 16, slot.y + 12 + 9 * static_cast<int>(line), name.substr(from, 16),
-                 rgb);
+      ExpectText(sheet, slot.x + 16, slot.y + 12 + 9 * static_cast<int>(line),
+                 name.substr(from, 16), rgb);
     }
   }
 };
@@ -432,10 +432,10 @@ TEST(LevelDiffTest, CellsStatusesAndThePicture) {
   auto named = [&](char c) {
     const uint8_t value = static_cast<uint8_t>(c);
     if (value == 0) return code(c);
-    const char* sample[] = {"red.bmp",    "orange.bmp", "yellow.bmp", "lime.bmp",    "green.bmp",
-                            "teal.bmp",   "cyan.bmp",   "sky.bmp",    "blue.bmp",    "indigo.bmp",
-                            "purple.bmp", "magenta.bmp", "pink.bmp",  "brown.bmp",   "grey.bmp",
-                            "white.bmp",  "gold.bmp",   "steel.bmp",  "pillar.bmp",  "goldbar.bmp",
+    const char* sample[] = {"red.bmp",    "orange.bmp",  "yellow.bmp", "lime.bmp",   "green.bmp",
+                            "teal.bmp",   "cyan.bmp",    "sky.bmp",    "blue.bmp",   "indigo.bmp",
+                            "purple.bmp", "magenta.bmp", "pink.bmp",   "brown.bmp",  "grey.bmp",
+                            "white.bmp",  "gold.bmp",    "steel.bmp",  "pillar.bmp", "goldbar.bmp",
                             "ruby.bmp",   "emerald.bmp"};
     return code(c) + " " + (value <= 22 ? sample[value - 1] : "(no brick)");
   };

@@ -386,13 +386,16 @@ TEST(LevelCheckTest, StatusCountsAndJsonOnATableOfLibraries) {
   const Case cases[] = {
       {library("clean", "; two bricks\r\nred.bmp\r\nblue.bmp\r\n",
                {{"red.bmp", good}, {"blue.bmp", Bmp(32, Solid(1024, 0x2040C0))}}),
-       0, "2 names: 2 loaded", "",
+       0,
+       "2 names: 2 loaded",
+       "",
        "\"names\": 2, \"loaded\": 2, \"asPictured\": 2, \"missing\": 0, \"unreadable\": 0, "
        "\"noRoom\": 0, \"hidden\": 0",
        {}},
       {library("lf-comment", "; my bricks\nred.bmp\nblue.bmp\n",
                {{"red.bmp", good}, {"blue.bmp", good}}),
-       1, "0 names: 0 loaded; 2 more hidden in comments",
+       1,
+       "0 names: 0 loaded; 2 more hidden in comments",
        "lf-comment/Bricks.lst:1: the comment on line 1 runs to the end of the list: only a "
        "carriage return ends a comment, a line feed does not; it hides red.bmp (line 2), "
        "blue.bmp (line 3): end the comment with CR LF, or write the list with brickyard-level "
@@ -401,7 +404,8 @@ TEST(LevelCheckTest, StatusCountsAndJsonOnATableOfLibraries) {
        "\"noRoom\": 0, \"hidden\": 2",
        {"{\"kind\": \"swallowed\", \"line\": 1, \"code\": null, \"names\": [\"red.bmp\", "
         "\"blue.bmp\"], \"message\": \"the comment on line 1 runs to the end of the list"}},
-      {library("all-missing", "a.bmp\r\nb.bmp\r\nc.bmp\r\nd.bmp\r\ne.bmp\r\n", {}), 1,
+      {library("all-missing", "a.bmp\r\nb.bmp\r\nc.bmp\r\nd.bmp\r\ne.bmp\r\n", {}),
+       1,
        "5 names: 0 loaded, 5 missing",
        "all-missing/Bricks.lst:1: 1 a.bmp: cannot open a.bmp: No such file or directory; the "
        "editor shows a blank normal brick (32 x 16) in its place\n"
@@ -420,13 +424,16 @@ TEST(LevelCheckTest, StatusCountsAndJsonOnATableOfLibraries) {
         "(32 x 16) in its place\"}"}},
       {library("misfit", "red.bmp wide.bmp\r\n",
                {{"red.bmp", good}, {"wide.bmp", Bmp(16, Solid(1024, 0x00FF00), 64)}}),
-       1, "2 names: 2 loaded", "misfit/Bricks.lst:1: 2 wide.bmp: width 64, not 32\n",
+       1,
+       "2 names: 2 loaded",
+       "misfit/Bricks.lst:1: 2 wide.bmp: width 64, not 32\n",
        "\"names\": 2, \"loaded\": 2, \"asPictured\": 1, \"missing\": 0, \"unreadable\": 0, "
        "\"noRoom\": 0, \"hidden\": 0",
        {"{\"kind\": \"bitmap\", \"line\": 1, \"code\": 2, \"names\": [\"wide.bmp\"], \"message\": "
         "\"width 64, not 32\"}"}},
-      {library("over-the-store", full, {{"red.bmp", good}}), 1,
-       "129 names: 128 loaded, 1 do not fit",
+      {library("over-the-store", full, {{"red.bmp", good}}),
+       1,
+       "129 names: 128 loaded, 1 does not fit",
        "over-the-store/Bricks.lst:129: 129 red.bmp: does not fit: the pixel store has 0 bytes "
        "left\n",
        "\"names\": 129, \"loaded\": 128, \"asPictured\": 128, \"missing\": 0, \"unreadable\": 0, "
@@ -540,8 +547,9 @@ TEST(LevelShowPackTest, PackReadsLabelledAndBareRows) {
       {labelled, ""},
       {"# a mix\n" + labelled.substr(0, row3) + bare.substr(3 * 96), ""},
       {"  Y 0|" + labelled.substr(labelled.find('|') + 1), ""},
-      {swapped, "level.txt:4:1: row label y 4 on the line of row 3: rows go from y 0 to y 19 in "
-                "order"},
+      {swapped,
+       "level.txt:4:1: row label y 4 on the line of row 3: rows go from y 0 to y 19 in "
+       "order"},
       {labelled + "y 20 | " + bare.substr(0, bare.find('\n') + 1),
        "level.txt:21:1: more than 20 grid lines"},
       {labelled.substr(0, row3) + "y  3 |\n", "level.txt:4:7: grid line has 0 cells, needs 32"},

@@ -44,7 +44,7 @@ std::vector<ListName> SwallowedNames(const std::string& bytes, size_t from, size
     } else {
       ListName name;
       name.line = LineAt(bytes, pos);
-      while (pos < to && static_cast<uint8_t>(bytes[pos]) > 32) name.name += bytes[pos++];
+      while (pos<to&& static_cast<uint8_t>(bytes[pos])> 32) name.name += bytes[pos++];
       names.push_back(name);
     }
   }

@@ -149,7 +149,8 @@ int RunCheck(const ToolOptions& options, std::string* error) {
       add(false, "long-name-rest", "the rest of a name longer than 32 bytes, taken as a name");
     }
     if (listed.name.find(';') != std::string::npos) {
-      add(false, "semicolon", "\";\" inside the name: a comment after a name needs a separator first");
+      add(false, "semicolon",
+          "\";\" inside the name: a comment after a name needs a separator first");
     }
 
     std::string bytes, reason;
@@ -159,15 +160,18 @@ int RunCheck(const ToolOptions& options, std::string* error) {
       facts = InspectBrickFile(bytes);
       row.kind = facts.tall ? "tall" : "normal";
       row.size = std::to_string(facts.size) + " of " + std::to_string(facts.needed);
-      for (const Finding& f : facts.findings) add(f.defect, f.defect ? "bitmap" : "top-down", f.text);
+      for (const Finding& f : facts.findings)
+        add(f.defect, f.defect ? "bitmap" : "top-down", f.text);
     } else {
       struct stat info;
-      const bool absent = stat(listed.name.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
+      const bool absent =
+          stat(listed.name.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
       row.kind = absent ? "missing" : "unreadable";
       // The reason names the file as the name column shows it, escapes and all.
       const size_t at = reason.find(listed.name);
       if (at != std::string::npos) reason.replace(at, listed.name.size(), row.name);
-      if (i < BrickCount) reason += "; the editor shows a blank normal brick (32 x 16) in its place";
+      if (i < BrickCount)
+        reason += "; the editor shows a blank normal brick (32 x 16) in its place";
       add(true, row.kind.c_str(), reason);
     }
 
@@ -177,8 +181,8 @@ int RunCheck(const ToolOptions& options, std::string* error) {
       unfit.push_back(row.code);
       add(true, "no-room",
           i >= 256 ? std::string("does not fit: the brick table has 256 entries")
-                   : "does not fit: the pixel store has " + std::to_string(kPixelStoreBytes - used) +
-                         " bytes left");
+                   : "does not fit: the pixel store has " +
+                         std::to_string(kPixelStoreBytes - used) + " bytes left");
     } else if (!found) {
       (row.kind == "missing" ? missing : unreadable) += 1;
     } else {
@@ -220,14 +224,16 @@ int RunCheck(const ToolOptions& options, std::string* error) {
     const int notFitting = static_cast<int>(unfit.size());
     text = "{\"status\": " + std::to_string(status) + ", \"list\": " + Json(listPath) +
            ",\n \"counts\": {\"names\": " + std::to_string(scan.names.size()) +
-           ", \"loaded\": " + std::to_string(loaded) + ", \"asPictured\": " +
-           std::to_string(asPictured) + ", \"missing\": " + std::to_string(missing) +
+           ", \"loaded\": " + std::to_string(loaded) +
+           ", \"asPictured\": " + std::to_string(asPictured) +
+           ", \"missing\": " + std::to_string(missing) +
            ", \"unreadable\": " + std::to_string(unreadable) +
-           ", \"noRoom\": " + std::to_string(notFitting) + ", \"hidden\": " +
-           std::to_string(hidden) + "},\n \"palette\": {\"claimed\": " +
-           std::to_string(PaletteFill - 16) + ", \"entries\": " +
-           std::to_string(kClaimableEntries) + "}, \"store\": {\"used\": " +
-           std::to_string(used) + ", \"bytes\": 65536},\n \"defects\": " + JsonList(defects) +
+           ", \"noRoom\": " + std::to_string(notFitting) +
+           ", \"hidden\": " + std::to_string(hidden) +
+           "},\n \"palette\": {\"claimed\": " + std::to_string(PaletteFill - 16) +
+           ", \"entries\": " + std::to_string(kClaimableEntries) +
+           "}, \"store\": {\"used\": " + std::to_string(used) +
+           ", \"bytes\": 65536},\n \"defects\": " + JsonList(defects) +
            ",\n \"warnings\": " + JsonList(warnings) + "}\n";
   } else if (options.quiet) {
     for (const Problem& f : defects) {
@@ -239,7 +245,10 @@ int RunCheck(const ToolOptions& options, std::string* error) {
     std::vector<std::string> counts = {std::to_string(loaded) + " loaded"};
     if (missing > 0) counts.push_back(std::to_string(missing) + " missing");
     if (unreadable > 0) counts.push_back(std::to_string(unreadable) + " unreadable");
-    if (!unfit.empty()) counts.push_back(std::to_string(unfit.size()) + " do not fit");
+    if (!unfit.empty()) {
+      counts.push_back(std::to_string(unfit.size()) +
+                       (unfit.size() == 1 ? " does not fit" : " do not fit"));
+    }
     text = "Bricks.lst in " + folder + ": " + std::to_string(scan.names.size()) +
            (scan.names.size() == 1 ? " name: " : " names: ") + Joined(counts, ", ");
     if (hidden > 0) text += "; " + std::to_string(hidden) + " more hidden in comments";
@@ -268,7 +277,8 @@ int RunCheck(const ToolOptions& options, std::string* error) {
       text += scan.names.empty() ? "the list names no brick\n"
                                  : "every name loads as its file pictures it\n";
     } else {
-      if (!wrong.empty()) text += "shown other than their files picture them: " + codes(wrong) + "\n";
+      if (!wrong.empty())
+        text += "shown other than their files picture them: " + codes(wrong) + "\n";
       if (hidden > 0) {
         text += "hidden in comments, never loaded: " + std::to_string(hidden) +
                 (hidden == 1 ? " name\n" : " names\n");

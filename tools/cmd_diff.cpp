@@ -1,5 +1,6 @@
 // diff: the cells in which two levels differ (with --names, the bricks' names beside their
-// codes), and with -o the second level drawn with those cells framed. Statuses as diff's: 0 equal, 1 different, 2 trouble.
+// codes), and with -o the second level drawn with those cells framed. Statuses as diff's: 0 equal,
+// 1 different, 2 trouble.
 #include <cstdio>
 #include <string>
 #include <vector>

@@ -24,7 +24,8 @@ int RunRender(const ToolOptions& options, std::string* error) {
   }
 
   StartEditorLibrary();
-  const RgbPicture picture = ScaledPicture(LevelPicture(level, options.grid, nullptr), options.scale);
+  const RgbPicture picture =
+      ScaledPicture(LevelPicture(level, options.grid, nullptr), options.scale);
   if (!WritePicture(outPath, picture, error)) {
     *error = "cannot write " + outName;
     return 2;

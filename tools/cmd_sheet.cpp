@@ -100,10 +100,12 @@ void DrawSlot(int k, const Slot& slot, int frameTop) {
 void DrawFooter(int top, const std::vector<Slot>& slots, int frameTop) {
   const int y = top - frameTop;
   int loaded = 0;
-  for (const Slot& slot : slots) loaded += slot.shown == Shown::AsItsFile || slot.shown == Shown::Other;
-  std::string first = "Bricks.lst: " + std::to_string(slots.size()) + " names: " +
-                      std::to_string(loaded) + " loaded; " + std::to_string(PaletteFill - 16) +
-                      " of " + std::to_string(kClaimable) + " free colours claimed";
+  for (const Slot& slot : slots)
+    loaded += slot.shown == Shown::AsItsFile || slot.shown == Shown::Other;
+  std::string first = "Bricks.lst: " + std::to_string(slots.size()) +
+                      " names: " + std::to_string(loaded) + " loaded; " +
+                      std::to_string(PaletteFill - 16) + " of " + std::to_string(kClaimable) +
+                      " free colours claimed";
   DrawText(0, y + 4, first, kWhite);
   DrawText(0, y + 14, "code hex", kWhite);
   DrawText(9 * 8, y + 14, "missing/no room", kLightRed);

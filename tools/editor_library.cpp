@@ -13,8 +13,8 @@
 #include "bricks/bricks.h"
 #include "display/display.h"
 #include "editor/editor.h"
-#include "palette/palette.h"
 #include "level_tool.h"
+#include "palette/palette.h"
 #include "platform/pc/machine.h"
 
 bool EnterLibraryFolder(const std::string& folder, std::string* error) {

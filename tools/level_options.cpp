@@ -46,13 +46,15 @@ struct CommandShape {
 
 const CommandShape kCommands[] = {
     {"render", 1, false, "a LEVEL file", true, true, true, true, false, false, true, false, false},
-    {"show", 1, false, "a LEVEL file", true, false, false, false, false, false, false, false, false},
+    {"show", 1, false, "a LEVEL file", true, false, false, false, false, false, false, false,
+     false},
     {"pack", 1, false, "a TEXT file", false, true, false, false, false, false, true, false, false},
     {"check", 0, false, "", true, false, false, false, false, false, true, true, false},
     {"brick", 1, true, "a PNG file", false, true, false, false, true, false, true, false, false},
     {"list", 1, true, "a brick NAME", false, true, false, false, false, true, true, false, false},
     {"sheet", 0, false, "", true, true, true, false, false, false, true, false, false},
-    {"diff", 2, false, "two LEVEL files", true, true, false, false, false, false, true, false, true},
+    {"diff", 2, false, "two LEVEL files", true, true, false, false, false, false, true, false,
+     true},
 };
 
 // The options that take no value, each with its flag.
@@ -163,7 +165,8 @@ bool ParseToolOptions(const std::vector<std::string>& arguments, ToolOptions* op
     return Refuse(error, "unexpected argument '" + options->inputs[shape->inputs] + "'");
   }
   if (haveOutput && haveDirectory) return Refuse(error, "brick takes -o or -d, not both");
-  if (options->quiet && options->json) return Refuse(error, "check takes --quiet or --json, not both");
+  if (options->quiet && options->json)
+    return Refuse(error, "check takes --quiet or --json, not both");
   if (options->command == "brick" && haveOutput && count > 1) {
     return Refuse(error, "brick -o OUT.bmp takes one PNG; give -d DIR for several");
   }
@@ -193,6 +196,7 @@ bool ReadLevelFile(const std::string& path, LevelBytes* level, std::string* erro
 void SayWritten(const ToolOptions& options, const std::string& path, const std::string& what,
                 bool toErrors) {
   if (options.quiet) return;
-  const std::string line = "wrote " + OneLine(path) + (what.empty() ? "" : " (" + what + ")") + "\n";
+  const std::string line =
+      "wrote " + OneLine(path) + (what.empty() ? "" : " (" + what + ")") + "\n";
   std::fputs(line.c_str(), toErrors ? stderr : stdout);
 }

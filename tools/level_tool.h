@@ -20,7 +20,7 @@ struct ToolOptions {
   bool json = false;                // --json (check): the report as one JSON object
   bool names = false;               // --names (diff): brick names beside the codes
   bool help = false;
-  bool version = false;             // --version
+  bool version = false;  // --version
 };
 
 extern const char kToolUsage[];
