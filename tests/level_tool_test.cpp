@@ -251,7 +251,8 @@ TEST(LevelCheckTest, ReportsEachDefectOfABrokenLibrary) {
   const std::string& out = run.output;
   const char* expected[] = {
       "Bricks.lst in ",
-      ": 71 names: 65 loaded, 3 missing, 1 unreadable, 2 do not fit; 1 more hidden in "
+      ": 71 names: 65 loaded (8 shown otherwise), 3 missing, 1 unreadable, 2 do not fit; 1 more "
+      "hidden in "
       "comments\n",
       "   1  good.bmp                          normal      1590 of 1590\n",
       "   2  tall.bmp                          tall        3126 of 3126\n",
@@ -329,7 +330,7 @@ TEST(LevelCheckTest, ReportsNamesAsTheListReaderTakesThem) {
   const ToolRun run = RunTool({"check", "-C", folder}, "/");
   EXPECT_EQ(run.status, 1) << run.errors;
   const char* expected[] = {
-      ": 261 names: 124 loaded, 4 missing, 133 do not fit\n",
+      ": 261 names: 124 loaded (1 shown otherwise), 4 missing, 133 do not fit\n",
       "   1  good.bmp;no-comment               missing\n"
       "        warning: \";\" inside the name: a comment after a name needs a separator first\n",
       "   2  a\\x5Cb\\x7F\\xE9.bmp                missing\n"
@@ -425,7 +426,7 @@ TEST(LevelCheckTest, StatusCountsAndJsonOnATableOfLibraries) {
       {library("misfit", "red.bmp wide.bmp\r\n",
                {{"red.bmp", good}, {"wide.bmp", Bmp(16, Solid(1024, 0x00FF00), 64)}}),
        1,
-       "2 names: 2 loaded",
+       "2 names: 2 loaded (1 shown otherwise)",
        "misfit/Bricks.lst:1: 2 wide.bmp: width 64, not 32\n",
        "\"names\": 2, \"loaded\": 2, \"asPictured\": 1, \"missing\": 0, \"unreadable\": 0, "
        "\"noRoom\": 0, \"hidden\": 0",

@@ -242,7 +242,10 @@ int RunCheck(const ToolOptions& options, std::string* error) {
       text += f.message + "\n";
     }
   } else {
-    std::vector<std::string> counts = {std::to_string(loaded) + " loaded"};
+    std::string loadedText = std::to_string(loaded) + " loaded";
+    if (asPictured < loaded)
+      loadedText += " (" + std::to_string(loaded - asPictured) + " shown otherwise)";
+    std::vector<std::string> counts = {loadedText};
     if (missing > 0) counts.push_back(std::to_string(missing) + " missing");
     if (unreadable > 0) counts.push_back(std::to_string(unreadable) + " unreadable");
     if (!unfit.empty()) {
