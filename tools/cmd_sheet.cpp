@@ -107,9 +107,9 @@ void DrawFooter(int top, const std::vector<Slot>& slots, int frameTop) {
                       std::to_string(PaletteFill - 16) + " of " + std::to_string(kClaimable) +
                       " free colours claimed";
   DrawText(0, y + 4, first, kWhite);
-  DrawText(0, y + 14, "code hex", kWhite);
-  DrawText(9 * 8, y + 14, "missing/no room", kLightRed);
-  DrawText(25 * 8, y + 14, "not shown as its file pictures it", kLightYellow);
+  DrawText(0, y + 14, "code hex, name", kWhite);
+  DrawText(15 * 8, y + 14, "missing/no room", kLightRed);
+  DrawText(31 * 8, y + 14, "not shown as its file pictures it", kLightYellow);
 }
 
 }  // namespace
