@@ -11,6 +11,7 @@
 namespace {
 
 std::unique_ptr<LevelWatch> Watch;
+bool Titled = false;  // the title shows the status
 bool Lost = false;
 
 bool MessageBoxesWanted() {
@@ -26,7 +27,8 @@ void WatchLevel() {
   if (Watch == nullptr) return;
   EditorView view;
   ReadEditorView(&view);
-  if (Watch->Observe(view)) SetWindowTitle(Watch->StatusText() + " — Brickyard");
+  if (Watch->Observe(view) || !Titled) SetWindowTitle(Watch->StatusText() + " — Brickyard");
+  Titled = true;
 }
 
 void KeepUnsavedLevelAtEnd() {
