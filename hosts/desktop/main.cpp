@@ -36,7 +36,12 @@ const char kUsage[] =
     "  --fullscreen  start full screen (Alt+Enter switches at any time)\n"
     "  --fast        run the virtual PC unpaced, as fast as it goes\n"
     "  --version     the program's name and version\n"
-    "  --help        this text\n";
+    "  --help        this text\n"
+    "The window title shows the level's file (and whether it is unsaved), the folder, the\n"
+    "cursor's cell, the columns in view, the brush, the name being typed and the last message.\n"
+    "A level left unsaved when the program ends (Esc, the window closed, SIGINT, SIGTERM,\n"
+    "SIGHUP) is kept as recovered-N.lvl in the folder and said on standard error and in a\n"
+    "message box (none with BRICKYARD_NO_MESSAGE_BOX=1); status 1 when it cannot be kept.\n";
 
 int Usage(const std::string& message) {
   std::fprintf(stderr, "brickyard: %s (try --help)\n", message.c_str());
