@@ -196,6 +196,25 @@ expect_goodbye "$work/esc" "Esc with an unsaved level"
   fail "Esc with an unsaved level: said $(cat "$work/esc.err")"
 cmp "$work/esc/recovered-1.lvl" "$expected" || fail "Esc: the kept level is not the grid"
 
+# 3b. Ctrl+C (SIGINT to the editor's process group, as a terminal sends it): the level is
+# kept and said; a second Ctrl+C while the message box waits ends the program and its box.
+mkdir -p "$work/interrupt" && cp -r "$source/samples/." "$work/interrupt/"
+start_editor "$work/interrupt" setsid "$build/brickyard"
+placed
+sleep 0.3
+kill -INT -- -"$editor"
+for _ in $(seq 100); do [ -f "$work/interrupt/recovered-1.lvl" ] && break; sleep 0.1; done
+for _ in $(seq 100); do xwininfo -root -tree | grep -q '"Brickyard": ()' && break; sleep 0.1; done
+kill -INT -- -"$editor"
+for _ in $(seq 100); do kill -0 "$editor" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$editor" 2>/dev/null && fail "a second Ctrl+C did not end the program at its message box"
+wait "$editor"
+[ $? -eq 130 ] || fail "a second Ctrl+C: the program did not end by the signal"
+editor=""
+for _ in $(seq 50); do xwininfo -root -tree | grep -q '"Brickyard": ()' || break; sleep 0.1; done
+xwininfo -root -tree | grep -q '"Brickyard": ()' && fail "a second Ctrl+C left the message box"
+cmp "$work/interrupt/recovered-1.lvl" "$expected" || fail "Ctrl+C: the kept level is not the grid"
+
 # 4. The window closed (no message box): the lowest free number, and no file written over.
 printf 'theirs' >"$work/close/recovered-1.lvl"
 start_editor "$work/close" env BRICKYARD_NO_MESSAGE_BOX=1 "$build/brickyard"

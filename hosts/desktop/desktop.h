@@ -28,6 +28,9 @@ void PumpEvents();
 // Signals: SIGINT, SIGTERM and SIGHUP are noted; the host hook makes them a quit.
 void CatchQuitSignals();
 bool QuitSignalled();
+// Once the level is safe: a signal ends the process at once again (a second Ctrl+C while
+// the message box waits, say).
+void ReleaseQuitSignals();
 
 // The level: its status in the window title, read at each presentation of the editor;
 // at the end, an unsaved level kept in the folder and said on standard error and in a

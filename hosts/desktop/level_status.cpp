@@ -37,6 +37,7 @@ void KeepUnsavedLevelAtEnd() {
   ReadEditorView(&last);
   const KeptLevel kept = KeepUnsavedLevel(Watch.get(), last);
   Watch.reset();
+  ReleaseQuitSignals();
   if (kept.outcome == KeptLevel::Outcome::NothingUnsaved) return;
   Lost = kept.outcome == KeptLevel::Outcome::Failed;
   std::fprintf(stderr, "brickyard: %s\n", kept.text.c_str());

@@ -22,3 +22,7 @@ void CatchQuitSignals() {
 }
 
 bool QuitSignalled() { return Signalled != 0; }
+
+void ReleaseQuitSignals() {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, SIG_DFL);
+}
