@@ -323,6 +323,16 @@ TEST_F(KeepLevelTest, ALevelKeptOnceIsNotKeptAgain) {
   EXPECT_FALSE(fs::exists("recovered-3.lvl"));
 }
 
+// The page's copy of a level from a run that was cut short: kept by the same rules.
+TEST_F(KeepLevelTest, ALevelFromElsewhereIsKeptByTheSameRules) {
+  WriteFile("mine.lvl", Level(2));
+  EXPECT_EQ(KeepLevel(Grid(2), "levels").outcome, KeptLevel::Outcome::AlreadyThere);
+  const KeptLevel kept = KeepLevel(Grid(3), "levels");
+  EXPECT_EQ(kept.outcome, KeptLevel::Outcome::Written);
+  EXPECT_EQ(ReadFile("recovered-1.lvl"), Level(3));
+  EXPECT_EQ(KeepLevel(Grid(3), "levels").name, "recovered-1.lvl") << "kept twice";
+}
+
 TEST_F(KeepLevelTest, AFullDiskIsSaidAndLeavesNothingBehind) {
   std::string why;
   const std::string disk = MountFullDisk({{"Bricks.lst", "a.bmp\r\n"}}, &why);

@@ -34,18 +34,22 @@ std::string FileHolding(const std::array<uint8_t, 640>& grid) {
 
 KeptLevel KeepUnsavedLevel(LevelWatch* watch, const EditorView& last) {
   watch->Observe(last);
+  if (!watch->Status().unsaved) return KeptLevel{};
+  const KeptLevel kept = KeepLevel(watch->Grid(), watch->Status().folder);
+  if (kept.outcome == KeptLevel::Outcome::Written) watch->Kept(kept.name);
+  return kept;
+}
+
+KeptLevel KeepLevel(const std::array<uint8_t, 640>& grid, const std::string& folder) {
   KeptLevel kept;
-  if (!watch->Status().unsaved) return kept;
-  const std::string folder = ShownText(watch->Status().folder);
-  const std::string in = folder.empty() ? "" : " in " + folder;
-  kept.name = FileHolding(watch->Grid());
+  const std::string in = folder.empty() ? "" : " in " + ShownText(folder);
+  kept.name = FileHolding(grid);
   if (!kept.name.empty()) {
     kept.outcome = KeptLevel::Outcome::AlreadyThere;
     kept.text =
         "the unsaved level is the same as " + ShownText(kept.name) + in + ": it was not kept again";
     return kept;
   }
-  const std::array<uint8_t, 640>& grid = watch->Grid();
   const std::string bytes(reinterpret_cast<const char*>(grid.data()), grid.size());
   if (!WriteNumberedFile("recovered-", ".lvl", bytes, &kept.name, &kept.error)) {
     kept.outcome = KeptLevel::Outcome::Failed;
@@ -54,7 +58,6 @@ KeptLevel KeepUnsavedLevel(LevelWatch* watch, const EditorView& last) {
     return kept;
   }
   kept.outcome = KeptLevel::Outcome::Written;
-  watch->Kept(kept.name);
   kept.text = "the unsaved level is kept as " + kept.name + in;
   return kept;
 }

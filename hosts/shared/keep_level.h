@@ -24,3 +24,7 @@ struct KeptLevel {
 // The editor as it ended (`last`, observed first), its level kept if it must be. The
 // current folder is the level folder; `watch` names it in the text.
 KeptLevel KeepUnsavedLevel(LevelWatch* watch, const EditorView& last);
+
+// A level known to be unsaved (the browser page's copy of one from a run that was cut short)
+// kept in the current folder by the same rules; `folder` names it in the text.
+KeptLevel KeepLevel(const std::array<uint8_t, 640>& grid, const std::string& folder);
