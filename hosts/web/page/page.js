@@ -189,7 +189,10 @@ window.brickyard = (function () {
   canvas.addEventListener('blur', showHint);
   window.addEventListener('resize', fit);
 
-  if ('serviceWorker' in navigator && window.isSecureContext) {
+  // A page opened from the disk (the page in one file) is its own offline copy: it
+  // registers no service worker, which a file:// page could not have anyway.
+  var fromFile = window.location.protocol === 'file:';
+  if (!fromFile && 'serviceWorker' in navigator && window.isSecureContext) {
     navigator.serviceWorker.register('sw.js').catch(function (error) {
       console.warn('brickyard: no offline copy of the page:', error);
     });

@@ -135,55 +135,13 @@
 
   // ---- The library report ----
 
-  var checkWasm = null;
-  function compiledCheck() {
-    if (!checkWasm) {
-      checkWasm = fetch('brickyard-check.wasm').then(function (response) {
-        if (!response.ok) throw new Error('brickyard-check.wasm: ' + response.status);
-        return response.arrayBuffer();
-      }).then(function (bytes) { return WebAssembly.compile(bytes); });
-      checkWasm.catch(function () { checkWasm = null; });
-    }
-    return checkWasm;
-  }
-
   // The check on a copy of the folder: {text, names}.
   function runCheck(files) {
-    return compiledCheck().then(function (wasm) {
-      return new Promise(function (resolve, reject) {
-        var out = [];
-        var module = {
-          print: function (text) { out.push(text); },
-          printErr: function (text) { out.push(text); },
-          preRun: [function () {
-            var FS = module.FS;
-            FS.mkdir('/folder');
-            Object.keys(files).forEach(function (name) { FS.writeFile('/folder/' + name, files[name]); });
-            FS.chdir('/folder');
-          }],
-          instantiateWasm: function (imports, done) {
-            WebAssembly.instantiate(wasm, imports).then(function (instance) { done(instance); }, reject);
-            return {};
-          },
-          onExit: function () { finish(); },
-          postRun: [function () { finish(); }],
-          onAbort: function (what) { reject(new Error(String(what))); },
-        };
-        var finished = false;
-        function finish() {
-          if (finished) return;
-          finished = true;
-          var names = [];
-          try {
-            var text = new TextDecoder().decode(module.FS.readFile('/names'));
-            names = text.split('\n').filter(function (name) { return name !== ''; });
-          } catch (e) {
-            // no readable Bricks.lst: no names
-          }
-          resolve({text: out.join('\n') + '\n', names: names});
-        }
-        BrickyardCheck(module);
-      });
+    return window.brickyardTool.run(files, []).then(function (result) {
+      var names = [];
+      var bytes = result.read('/names');
+      if (bytes) names = new TextDecoder().decode(bytes).split('\n').filter(function (name) { return name !== ''; });
+      return {text: result.text, names: names};
     });
   }
 

@@ -306,16 +306,14 @@ async function session(page) {
   console.log('ok: the library report is brickyard-level check\'s, line for line');
 }
 
-// Damaged PNGs that the level tool refuses and a browser's decoder reads all the same,
-// as PNG decoders may: the page converts what the browser reads.
-const LENIENT = ['bad-extra-data.png', 'bad-palette-index.png', 'bad-trns-crc.png', 'bad-trns-with-alpha.png'];
-
-// Every fixture PNG through the page's conversion, against the independent one; every
-// refused one refused (but those of LENIENT).
+// Every fixture PNG through the page's conversion: the bitmap brickyard-level brick makes,
+// byte for byte, or refused with the tool's reason (expected/refused.txt).
 async function pictures(page) {
   const dir = args.fixtures;
   const expectedDir = path.join(dir, 'expected');
-  let count = 0;
+  const refusals = Object.fromEntries(fs.readFileSync(path.join(expectedDir, 'refused.txt'), 'utf8')
+    .split('\n').filter((line) => line !== '').map((line) => line.split(/: (.*)/s).slice(0, 2)));
+  let count = 0, refusedCount = 0;
   for (const name of fs.readdirSync(dir).filter((n) => n.endsWith('.png')).sort()) {
     const want = path.join(expectedDir, name.replace(/\.png$/, '.bmp'));
     const result = await page.evaluate(async (bytes) => {
@@ -328,11 +326,15 @@ async function pictures(page) {
         throw new Error(`${name} converts to other bytes than expected/${path.basename(want)}`);
       }
       ++count;
-    } else if (!result.refused && !LENIENT.includes(name)) {
-      throw new Error(`${name}, which is no brick picture, was converted`);
+    } else if (result.refused !== refusals[name]) {
+      throw new Error(`${name}: ${result.refused ? `refused with "${result.refused}"` : 'converted'}, ` +
+                      `where the tool says "${refusals[name]}"`);
+    } else {
+      ++refusedCount;
     }
   }
-  console.log(`ok: ${count} fixture PNGs convert to the independent conversion's bitmaps byte for byte`);
+  console.log(`ok: ${count} fixture PNGs convert to the tool's bitmaps byte for byte, ` +
+              `${refusedCount} damaged ones refused with the tool's reasons`);
 }
 
 async function drop(page, files) {
@@ -456,9 +458,9 @@ async function badInputs(page, context) {
   const good = await zipOf([{name: 'one.txt', size: 3}]);
   const cut = good.subarray(0, good.length - 10);
   const cases = [
-    ['a PNG of 33 x 16', () => addFiles(page, [file('wide.png', png('bad-33x16.png'))]), /wide\.png.*33 × 16/],
-    ['a PNG of 32 x 48', () => addFiles(page, [file('high.png', png('bad-32x48.png'))]), /high\.png.*32 × 48/],
-    ['a PNG that does not decode', () => addFiles(page, [file('cut.png', png('bad-truncated.png'))]), /cut\.png.*does not decode/],
+    ['a PNG of 33 x 16', () => addFiles(page, [file('wide.png', png('bad-33x16.png'))]), /wide\.png.*33 x 16 pixels/],
+    ['a PNG of 32 x 48', () => addFiles(page, [file('high.png', png('bad-32x48.png'))]), /high\.png.*32 x 48 pixels/],
+    ['a PNG that does not decode', () => addFiles(page, [file('cut.png', png('bad-truncated.png'))]), /cut\.png.*truncated PNG/],
     ['a BMP named .png', () => addFiles(page, [file('bmp.png', png('bad-bmp-named-png.png'))]), /bmp\.png.*not a PNG/],
     ['a good file beside a bad PNG', () => addFiles(page, [file('fine.lvl', Buffer.alloc(640)),
                                                            file('wide.png', png('bad-33x16.png'))]), /wide\.png/],
