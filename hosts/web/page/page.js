@@ -1,6 +1,8 @@
 // The page around the editor: the canvas at a whole-number scale, the runs of the
 // program (each a new module, Brickyard(), on the folder the last one left), the
-// message line and the closing console. panel.js shows and manages the folder.
+// message line and the closing console, and which folder the editor uses: the one kept
+// in this browser's storage or one on the disk (disk.js), remembered for the next visit.
+// panel.js shows and manages the folder.
 'use strict';
 
 window.brickyard = (function () {
@@ -17,23 +19,70 @@ window.brickyard = (function () {
   var status = window.brickyardStatus = {
     started: false, presentations: 0, ended: false, console: '', restartable: false,
     restarts: 0, folder: [], libraryReport: '', stored: null,
+    where: null, diskName: null, persisted: null, fromFile: window.location.protocol === 'file:',
     get keysWaiting() { return running ? program._BrickyardKeysWaiting() : 0; },
     get refreshes() { return refreshes; },
   };
 
   function folder() { return program && program.brickyardFolder; }
 
-  // The message line: text, and a button that does something about it.
+  // The message line: text, and buttons that do something about it (an action or a list).
   function say(text, action) {
     message.textContent = text;
-    if (action) {
+    [].concat(action || []).forEach(function (one) {
       var button = document.createElement('button');
       button.type = 'button';
-      button.textContent = action.label;
-      button.addEventListener('click', action.run);
+      button.textContent = one.label;
+      button.addEventListener('click', one.run);
       message.appendChild(document.createTextNode(' '));
       message.appendChild(button);
+    });
+  }
+
+  // ---- Where the work lives ----
+
+  var storageLine = document.getElementById('storage');
+  var disk = window.brickyardDisk;
+  var openButton = document.getElementById('open-folder');
+  var storedButton = document.getElementById('use-stored');
+  var refreshButton = document.getElementById('refresh-folder');
+
+  function showWhere() {
+    var text;
+    if (status.where === 'disk') {
+      text = 'Your work is in the folder ' + status.diskName + ' on your disk.';
+    } else {
+      text = 'Your work is in this browser\'s storage (' +
+             (status.persisted ? 'kept' : 'may be cleared when space runs low') + ').';
+      if (status.fromFile) {
+        text += ' Every page this browser opens from a file shares that storage: ' +
+                'use Download all to keep a copy of your work.';
+      }
     }
+    storageLine.textContent = text;
+    openButton.textContent = status.where === 'disk' ? 'Open another folder…' : 'Open a folder…';
+    storedButton.hidden = status.where !== 'disk';
+    refreshButton.hidden = status.where !== 'disk';
+  }
+
+  function checkPersisted() {
+    if (!navigator.storage || !navigator.storage.persisted) return;
+    navigator.storage.persisted().then(function (kept) {
+      status.persisted = kept;
+      showWhere();
+    }, function () {});
+  }
+
+  // The browser is asked once, at the first save, to keep the stored folder.
+  var askedToKeep = false;
+  function levelSaved() {
+    if (askedToKeep || status.where === 'disk') return;
+    askedToKeep = true;
+    if (!navigator.storage || !navigator.storage.persist) return;
+    navigator.storage.persist().then(function (kept) {
+      status.persisted = kept;
+      showWhere();
+    }, function () {});
   }
 
   // The largest whole multiple of 640 x 480 device pixels that fits the window's width
@@ -101,6 +150,14 @@ window.brickyard = (function () {
         if (bottom > top) context.putImageData(image, 0, 0, left, top, right - left, bottom - top);
         status.presentations++;
       },
+      levelSaved: function () { if (current()) levelSaved(); },
+      // A file the disk folder would not take (a save: the editor says "Save Failed").
+      diskRefused: function (name, why) {
+        if (!current()) return;
+        say(name + ' could not be written to the folder ' + status.diskName + ' (' + why + '). ' +
+            'The file there stays as it was, and a level stays on the screen: save it again, ' +
+            'under another name, or use "Download all".');
+      },
       folderStored: function (error) {
         if (!current()) return;
         status.stored = !error;
@@ -130,11 +187,15 @@ window.brickyard = (function () {
 
   // A run of the program: on the folder the last run left (carry), or on the one the
   // browser kept (the first run of the page).
-  function start(carry, readError) {
+  function start(carry, readError, diskFolder) {
+    status.where = diskFolder ? 'disk' : 'stored';
+    status.diskName = diskFolder ? diskFolder.name : null;
+    showWhere();
     var module = {
       canvas: canvas,
       brickyardCarry: carry,
       brickyardReadError: readError,
+      brickyardDisk: diskFolder || null,
       print: function (text) { console.log(text); },
       printErr: function (text) { console.error(text); },
       onRuntimeInitialized: function () {
@@ -163,25 +224,144 @@ window.brickyard = (function () {
     Brickyard(module);
   }
 
-  // Runs the program again on the folder as it is: it reads Bricks.lst and the bitmaps
-  // afresh. The run on the screen is dropped, like Esc drops an unsaved level.
-  function restart() {
-    if (!program || !folder()) return false;
-    if (running && !window.confirm('Restart the editor? The level on the screen is lost unless ' +
-                                   'you saved it (Shift+F1), as when you press Esc.')) {
-      return false;
-    }
-    say('');
-    var carry = folder().snapshot();
-    var readError = folder().status.readError;
-    if (running) program._BrickyardLetGo();
+  var LOSE_LEVEL = 'The level on the screen is lost unless you saved it (Shift+F1), as when you press Esc.';
+
+  // Drops the run on the screen (like Esc drops an unsaved level) for a new one.
+  function replaceRun(carry, readError, diskFolder) {
+    if (program && running) program._BrickyardLetGo();
     running = false;
     waiter = null;
     status.started = false;
     status.presentations = 0;
-    start(carry, readError);
+    start(carry, readError, diskFolder);
+  }
+
+  // Runs the program again on the folder as it is: it reads Bricks.lst and the bitmaps
+  // afresh (a disk folder's files from the disk).
+  function restart() {
+    if (!program || !folder()) return false;
+    if (running && !window.confirm('Restart the editor? ' + LOSE_LEVEL)) return false;
+    say('');
+    var current = folder();
+    if (current.disk) {
+      openDisk(current.disk.handle);
+      return true;
+    }
+    replaceRun(current.snapshot(), current.status.readError);
     return true;
   }
+
+  // A run on a disk folder the browser allows: its files read, its handle remembered.
+  function openDisk(handle) {
+    return disk.readAll(handle).then(function (read) {
+      return disk.remember(handle).catch(function (error) {
+        console.warn('brickyard: the folder cannot be remembered:', error);
+      }).then(function () {
+        replaceRun(read.files, null, {handle: handle, name: handle.name, skipped: read.skipped});
+      });
+    }, function (error) {
+      say('The folder ' + handle.name + ' could not be read (' + disk.describe(error) + '). ' +
+          (program ? 'The editor keeps the folder it had.' : ''), program ? null : storedAction());
+      if (!program) showWhere();
+    });
+  }
+
+  function storedAction() {
+    return {label: 'Use this browser\'s storage', run: function () {
+      disk.forget().catch(function () {}).then(function () {
+        say('');
+        replaceRun(null);
+      });
+    }};
+  }
+
+  // After a reload: the remembered disk folder again, once the browser allows it; the
+  // page asks with one click, and starts on no other folder unless the user says so.
+  function offerReopen(handle, refusedBefore) {
+    hint.textContent = '';
+    status.where = 'waiting';
+    status.diskName = handle.name;
+    storageLine.textContent = 'Your work is in the folder ' + handle.name + ' on your disk, which the ' +
+                              'browser lets this page open again only when you say so.';
+    say((refusedBefore ? 'The browser did not allow the folder ' + handle.name + '. '
+                       : 'Reopen your folder ' + handle.name + '? ') +
+        'The editor starts once you choose.', [
+      {label: 'Reopen ' + handle.name, run: function () {
+        disk.permission(handle, true).then(function (state) {
+          if (state !== 'granted') {
+            offerReopen(handle, true);
+            return;
+          }
+          say('');
+          openDisk(handle);
+        }, function () { offerReopen(handle, true); });
+      }},
+      storedAction(),
+    ]);
+  }
+
+  function boot() {
+    if (!disk.available) {
+      start(null);
+      return;
+    }
+    disk.remembered().then(function (handle) {
+      if (!handle) {
+        start(null);
+        return null;
+      }
+      return disk.permission(handle, false).then(function (state) {
+        if (state === 'granted') openDisk(handle);
+        else offerReopen(handle, false);
+      });
+    }).catch(function (error) {
+      console.warn('brickyard: the remembered folder:', error);
+      say('The folder of your last visit could not be found again (' + disk.describe(error) + ').',
+          storedAction());
+    });
+  }
+
+  if (disk.available) {
+    openButton.hidden = false;
+    openButton.addEventListener('click', function () {
+      disk.pick().then(function (handle) {
+        if (!handle) return null;
+        return disk.permission(handle, true).then(function (state) {
+          if (state !== 'granted') {
+            say('The browser did not allow the folder ' + handle.name + ': the editor keeps the folder it had.');
+            return null;
+          }
+          if (running && !window.confirm('Open the folder ' + handle.name + '? ' + LOSE_LEVEL)) return null;
+          say('');
+          return openDisk(handle);
+        });
+      }).catch(function (error) {
+        say('No folder was opened (' + disk.describe(error) + ').');
+      });
+    });
+  } else {
+    var note = document.getElementById('disk-note');
+    note.hidden = false;
+    note.textContent = 'This browser cannot open a folder on your disk (it lacks the File System ' +
+                       'Access API, which Chrome and Edge have), so the work stays in its storage.';
+  }
+  storedButton.addEventListener('click', function () {
+    if (running && !window.confirm('Use the folder in this browser\'s storage? ' + LOSE_LEVEL)) return;
+    disk.forget().catch(function () {}).then(function () {
+      say('');
+      replaceRun(null);
+    });
+  });
+  refreshButton.addEventListener('click', function () {
+    if (!folder()) return;
+    folder().refresh().then(function () {
+      say('The folder ' + status.diskName + ' as it is on the disk now. ' +
+          'Restart the editor to use changed bricks.', {label: 'Restart the editor', run: restart});
+    }, function (error) {
+      say('The folder ' + status.diskName + ' could not be read (' + disk.describe(error) + '). The files ' +
+          'stay on this page: use "Download all" to keep them, or open another folder.');
+    });
+  });
 
   document.getElementById('again').addEventListener('click', restart);
   canvas.addEventListener('mousedown', function () { canvas.focus(); });
@@ -199,7 +379,8 @@ window.brickyard = (function () {
   }
 
   fit();
-  start(null);
+  checkPersisted();
+  boot();
 
   return {
     canvas: canvas,
@@ -207,6 +388,7 @@ window.brickyard = (function () {
     folder: folder,
     say: say,
     restart: restart,
+    openDisk: openDisk,
     running: function () { return running; },
     // The canvas's pixels (RGBA) in a rectangle, for tests and tools.
     pixels: function (x, y, width, height) { return context.getImageData(x, y, width, height).data; },

@@ -109,8 +109,22 @@
       row.appendChild(actions);
       table.appendChild(row);
     });
+    // What a disk folder holds that the editor cannot: shown, left alone on the disk.
+    var skipped = folder().disk ? folder().disk.skipped || [] : [];
+    skipped.forEach(function (entry) {
+      rows.push({name: entry.name, size: null, kind: 'left-alone'});
+      var row = document.createElement('tr');
+      row.dataset.name = entry.name;
+      row.dataset.kind = 'left-alone';
+      [entry.name, '', entry.why, ''].forEach(function (text) {
+        var cell = document.createElement('td');
+        cell.textContent = text;
+        row.appendChild(cell);
+      });
+      table.appendChild(row);
+    });
     status.folder = rows;
-    document.getElementById('download-all').disabled = rows.length === 0;
+    document.getElementById('download-all').disabled = files.length === 0;
   }
 
   table.addEventListener('click', function (event) {
@@ -127,9 +141,12 @@
         return;
       }
       var libraryFile = name === LIST || listed.indexOf(name) >= 0;
-      folder().remove(name);
-      page.say('Deleted ' + name + '.' + (libraryFile ? ' ' + RESTART_NOTE : ''),
-               libraryFile ? RESTART_ACTION : null);
+      folder().remove(name).then(function () {
+        page.say('Deleted ' + name + '.' + (libraryFile ? ' ' + RESTART_NOTE : ''),
+                 libraryFile ? RESTART_ACTION : null);
+      }, function (error) {
+        page.say(name + ' was not deleted: ' + window.brickyardDisk.describe(error) + '.');
+      });
     }
   });
 
@@ -272,7 +289,9 @@
   }
 
   // Writes a batch (after one question for all the files it replaces) and says what
-  // changed. False when the replacement was declined: nothing is written then.
+  // changed. False when the replacement was declined: nothing is written then. Resolves
+  // once every file is written; a disk that refuses one stops the batch there, with a
+  // refusal naming the file (the files before it are in the folder).
   function put(files, question) {
     var replaced = files.filter(function (file) {
       return folder().exists(file.name) && !sameBytes(folder().read(file.name), file.bytes);
@@ -283,13 +302,24 @@
     }
     var before = listed.slice();
     var libraryChanged = false;
-    files.forEach(function (file) {
-      var had = folder().exists(file.name) ? folder().read(file.name) : null;
-      if (had && sameBytes(had, file.bytes)) return;
-      folder().write(file.name, file.bytes);
-      if (file.name === LIST || before.indexOf(file.name) >= 0) libraryChanged = true;
+    var target = folder();
+    var written = [];
+    return files.reduce(function (done, file) {
+      return done.then(function () {
+        var had = target.exists(file.name) ? target.read(file.name) : null;
+        if (had && sameBytes(had, file.bytes)) return null;
+        if (file.name === LIST || before.indexOf(file.name) >= 0) libraryChanged = true;
+        return target.write(file.name, file.bytes).then(function () { written.push(file.name); }, function (error) {
+          var failure = refused(file.name + ' could not be written to the folder (' +
+                                window.brickyardDisk.describe(error) + ')' +
+                                (written.length > 0 ? '; ' + quoted(written) + ' went in before it' : ''));
+          failure.written = written;
+          throw failure;
+        });
+      });
+    }, Promise.resolve()).then(function () {
+      return {libraryChanged: libraryChanged, replaced: replaced};
     });
-    return {libraryChanged: libraryChanged, replaced: replaced};
   }
 
   function addFiles(picked) {
@@ -297,10 +327,12 @@
     page.say('Adding ' + quoted(picked.map(function (item) { return baseName(item.name); })) + '…');
     return expand(picked).then(function (files) {
       checkNames(files);
-      var done = put(files, function (what, names) {
+      return Promise.resolve(put(files, function (what, names) {
         return 'Replace ' + what + ' in the folder (' + quoted(names) + ') with the added ' +
                (names.length === 1 ? 'one' : 'ones') + '?';
-      });
+      })).then(function (done) { return {files: files, done: done}; });
+    }).then(function (outcome) {
+      var files = outcome.files, done = outcome.done;
       if (!done) {
         page.say('Nothing was added: the files of the same names in the folder stay as they were.');
         return;
@@ -320,7 +352,8 @@
       page.say(text, done.libraryChanged ? RESTART_ACTION : null);
     }).catch(function (error) {
       if (!error.refusal) console.error(error);
-      page.say('Nothing was added: ' + error.message + '.');
+      page.say((error.written && error.written.length > 0 ? 'Not everything was added: '
+                                                           : 'Nothing was added: ') + error.message + '.');
     });
   }
 
@@ -422,7 +455,11 @@
       page.say('The samples were not restored: the folder stays as it was.');
       return;
     }
-    page.say('The ' + files.length + ' sample files are in the folder. ' + RESTART_NOTE, RESTART_ACTION);
+    done.then(function () {
+      page.say('The ' + files.length + ' sample files are in the folder. ' + RESTART_NOTE, RESTART_ACTION);
+    }, function (error) {
+      page.say('The samples were not all restored: ' + error.message + '.');
+    });
   });
 
   document.getElementById('restart').addEventListener('click', function () { page.restart(); });
