@@ -85,9 +85,16 @@ const SAVE = ['ArrowRight', 'ArrowDown', {text: '+'}, ' ', 'ArrowRight', {text: 
 const SAVE_AS = (name) => ['Shift+F1', {text: name}, 'Enter'];
 const LOAD = (name) => ['Shift+F2', {text: name}, 'Enter'];
 
+// As base64: WebDriver BiDi carries a long array of numbers slowly.
 async function canvasRgba(page, area) {
-  return Buffer.from(await page.evaluate(
-      ({x, y, width, height}) => Array.from(window.brickyard.pixels(x, y, width, height)), area));
+  return Buffer.from(await page.evaluate(({x, y, width, height}) => {
+    const bytes = window.brickyard.pixels(x, y, width, height);
+    let binary = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) {
+      binary += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    }
+    return btoa(binary);
+  }, area), 'base64');
 }
 
 async function checkGrid(page, shotName, what) {
