@@ -9,3 +9,9 @@
 bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* error);
 // False with a one-line reason in *error; the target is then as it was.
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error);
+// Writes bytes, complete or not at all, as the first of stem + "1" + suffix, stem + "2" +
+// suffix, ... (up to 9999) that does not exist, and never over a file, not even one that
+// another process makes meanwhile. The name written in *written; false with a one-line
+// reason in *error, and then nothing is left behind.
+bool WriteNumberedFile(const std::string& stem, const std::string& suffix, const std::string& bytes,
+                       std::string* written, std::string* error);
