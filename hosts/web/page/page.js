@@ -20,11 +20,124 @@ window.brickyard = (function () {
     started: false, presentations: 0, ended: false, console: '', restartable: false,
     restarts: 0, folder: [], libraryReport: '', stored: null,
     where: null, diskName: null, persisted: null, fromFile: window.location.protocol === 'file:',
+    // Where the designer is (the level watch, main.cpp): the status line's parts.
+    unsaved: false, levelName: '', cursor: {x: 0, y: 0}, brush: 0, brickName: '', firstColumn: 0,
+    typed: '', lastMessage: '', statusText: '', recovered: [],
     get keysWaiting() { return running ? program._BrickyardKeysWaiting() : 0; },
     get refreshes() { return refreshes; },
   };
 
   function folder() { return program && program.brickyardFolder; }
+
+  // ---- Unsaved work ----
+  // The level on screen, while unsaved, is kept in this browser's storage at most a second
+  // after each change (a draft): a tab that crashes or is killed loses at most that second,
+  // and the next start keeps the draft as recovered-N.lvl in the folder.
+  var DRAFT = 'brickyard-unsaved-level';
+  var statusLine = document.getElementById('status');
+  var lastGrid = null;
+  var draftTimer = null;
+
+  function bytesToBase64(bytes) {
+    var binary = '';
+    for (var i = 0; i < bytes.length; ++i) binary += String.fromCharCode(bytes[i]);
+    return btoa(binary);
+  }
+
+  function base64ToBytes(text) {
+    var binary = atob(text);
+    var bytes = new Uint8Array(binary.length);
+    for (var i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
+    return bytes;
+  }
+
+  function writeDraft() {
+    draftTimer = null;
+    try {
+      if (status.unsaved && lastGrid) {
+        localStorage.setItem(DRAFT, JSON.stringify({grid: bytesToBase64(lastGrid), level: status.levelName}));
+      } else {
+        localStorage.removeItem(DRAFT);
+      }
+    } catch (error) {
+      console.warn('brickyard: the unsaved level cannot be kept in this browser:', error);
+    }
+  }
+
+  function dropDraft() {
+    if (draftTimer) clearTimeout(draftTimer);
+    draftTimer = null;
+    try {
+      localStorage.removeItem(DRAFT);
+    } catch (error) {
+      // storage refused: there is no draft either
+    }
+  }
+
+  function showStatus() {
+    statusLine.textContent = status.statusText;
+    document.title = (status.levelName || 'new level') + (status.unsaved ? ' (unsaved)' : '') + ' — Brickyard';
+  }
+
+  // The lowest free recovered-N.lvl of the folder, or the file that holds the level already.
+  function keepDraft(target) {
+    var text;
+    try {
+      text = localStorage.getItem(DRAFT);
+    } catch (error) {
+      return Promise.resolve();
+    }
+    if (!text) return Promise.resolve();
+    var draft, grid;
+    try {
+      draft = JSON.parse(text);
+      grid = base64ToBytes(draft.grid);
+    } catch (error) {
+      dropDraft();
+      return Promise.resolve();
+    }
+    if (grid.length !== 640) {
+      dropDraft();
+      return Promise.resolve();
+    }
+    var names = target.list().map(function (file) { return file.name; });
+    var same = names.filter(function (name) {
+      var bytes = target.read(name);
+      if (bytes.length !== 640) return false;
+      for (var i = 0; i < 640; ++i) if (bytes[i] !== grid[i]) return false;
+      return true;
+    });
+    if (same.length > 0) {
+      dropDraft();
+      say('The level left unsaved when the page last closed is the same as ' + same[0] + ': it was not kept again.');
+      return Promise.resolve();
+    }
+    var n = 1;
+    while (names.indexOf('recovered-' + n + '.lvl') >= 0) ++n;
+    var name = 'recovered-' + n + '.lvl';
+    return target.write(name, grid).then(function () {
+      dropDraft();
+      status.recovered.push(name);
+      say('The level left unsaved when the page last closed is kept as ' + name + '.');
+      markRecovered(name);
+    }, function (error) {
+      say('The level left unsaved when the page last closed could not be kept in the folder (' +
+          disk.describe(error) + '); it stays in this browser until the next start.');
+    });
+  }
+
+  function markRecovered(name) {
+    status.highlight = name;
+    changeListeners.forEach(function (listener) { listener(); });
+  }
+
+  window.addEventListener('beforeunload', function (event) {
+    if (!running || !status.unsaved) return undefined;
+    writeDraft();
+    event.preventDefault();
+    event.returnValue = '';
+    return '';
+  });
 
   // The message line: text, and buttons that do something about it (an action or a list).
   function say(text, action) {
@@ -151,6 +264,42 @@ window.brickyard = (function () {
         status.presentations++;
       },
       levelSaved: function () { if (current()) levelSaved(); },
+      // The level watch's status changed (main.cpp): the status line, the title, the draft.
+      statusChanged: function (now) {
+        if (!current()) return;
+        status.unsaved = now.unsaved;
+        status.levelName = now.levelName;
+        status.cursor = now.cursor;
+        status.brush = now.brush;
+        status.brickName = now.brickName;
+        status.firstColumn = now.firstColumn;
+        status.typed = now.typed;
+        status.lastMessage = now.message;
+        status.statusText = now.text;
+        lastGrid = now.grid;
+        showStatus();
+        if (!status.unsaved) dropDraft();
+        else if (!draftTimer) draftTimer = setTimeout(writeDraft, 500);
+      },
+      // The editor ended (or is dropped) with the level kept, or nothing to keep.
+      levelKept: function (kept) {
+        if (!current()) return;
+        if (kept.outcome === 'nothing') return;
+        dropDraft();
+        if (kept.outcome === 'written') {
+          status.recovered.push(kept.name);
+          var target = module.brickyardFolder;
+          // A disk folder gets the file too; the stored folder stores it with the rest.
+          if (target.disk) {
+            pendingKeep = target.write(kept.name, target.read(kept.name)).catch(function (error) {
+              say('The unsaved level could not be written to the folder ' + status.diskName + ' (' +
+                  disk.describe(error) + '): use "Download all" to keep it.');
+            });
+          }
+          markRecovered(kept.name);
+        }
+        say(kept.text.charAt(0).toUpperCase() + kept.text.slice(1) + '.');
+      },
       // A file the disk folder would not take (a save: the editor says "Save Failed").
       diskRefused: function (name, why) {
         if (!current()) return;
@@ -187,12 +336,16 @@ window.brickyard = (function () {
 
   // A run of the program: on the folder the last run left (carry), or on the one the
   // browser kept (the first run of the page).
+  var firstRun = true;
   function start(carry, readError, diskFolder) {
     status.where = diskFolder ? 'disk' : 'stored';
     status.diskName = diskFolder ? diskFolder.name : null;
     showWhere();
+    var recoverDraft = firstRun;
+    firstRun = false;
     var module = {
       canvas: canvas,
+      arguments: [diskFolder ? diskFolder.name : 'the browser\'s folder'],
       brickyardCarry: carry,
       brickyardReadError: readError,
       brickyardDisk: diskFolder || null,
@@ -210,6 +363,7 @@ window.brickyard = (function () {
           if (module === program) changeListeners.forEach(function (listener) { listener(); });
         });
         changeListeners.forEach(function (listener) { listener(); });
+        if (recoverDraft) keepDraft(module.brickyardFolder);
         canvas.focus();
         showHint();
       },
@@ -224,11 +378,15 @@ window.brickyard = (function () {
     Brickyard(module);
   }
 
-  var LOSE_LEVEL = 'The level on the screen is lost unless you saved it (Shift+F1), as when you press Esc.';
+  var LOSE_LEVEL = 'An unsaved level on the screen is kept in the folder as recovered-N.lvl.';
 
   // Drops the run on the screen (like Esc drops an unsaved level) for a new one.
   function replaceRun(carry, readError, diskFolder) {
-    if (program && running) program._BrickyardLetGo();
+    if (program && running) {
+      program._BrickyardKeepLevel();
+      program._BrickyardLetGo();
+    }
+    status.unsaved = false;
     running = false;
     waiter = null;
     status.started = false;
@@ -243,17 +401,26 @@ window.brickyard = (function () {
     if (running && !window.confirm('Restart the editor? ' + LOSE_LEVEL)) return false;
     say('');
     var current = folder();
-    if (current.disk) {
-      openDisk(current.disk.handle);
-      return true;
-    }
-    replaceRun(current.snapshot(), current.status.readError);
+    keepLevel().then(function () {
+      if (current.disk) openDisk(current.disk.handle);
+      else replaceRun(current.snapshot(), current.status.readError);
+    });
     return true;
+  }
+
+  // Before the run on the screen is dropped: its unsaved level kept as recovered-N.lvl
+  // (on the disk too, for a disk folder), as when the editor ends.
+  var pendingKeep = null;  // a kept level on its way to the disk
+  function keepLevel() {
+    if (program && running) program._BrickyardKeepLevel();
+    var done = pendingKeep || Promise.resolve();
+    pendingKeep = null;
+    return done;
   }
 
   // A run on a disk folder the browser allows: its files read, its handle remembered.
   function openDisk(handle) {
-    return disk.readAll(handle).then(function (read) {
+    return keepLevel().then(function () { return disk.readAll(handle); }).then(function (read) {
       return disk.remember(handle).catch(function (error) {
         console.warn('brickyard: the folder cannot be remembered:', error);
       }).then(function () {

@@ -528,6 +528,11 @@ try {
     if (message.type() === 'error') problems.push(message.text());
   });
   page.on('dialog', async (dialog) => {
+    if (dialog.type() === 'beforeunload') {
+      // The page asks while a level is unsaved; a reload in the test goes ahead.
+      await dialog.accept();
+      return;
+    }
     questions.push(dialog.message());
     if (dialog.type() !== 'confirm' || answers.length === 0) {
       problems.push(`an unexpected ${dialog.type()}: ${dialog.message()}`);

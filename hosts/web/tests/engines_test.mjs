@@ -256,7 +256,6 @@ async function diskFolder(page, site) {
   await page.evaluate((name) => {
     window.showDirectoryPicker = async () => (await navigator.storage.getDirectory()).getDirectoryHandle(name);
   }, DISK);
-  page.once('dialog', (dialog) => dialog.accept());
   await page.click('#open-folder');
   await waitFor(page, 'the editor on the disk folder', (s) => s.where === 'disk' && s.restarts === 2 && s.started);
   await startEditor(page);
@@ -288,7 +287,6 @@ async function diskFolder(page, site) {
   if (!/Added extra\.lvl/.test(said) || !(await onDisk.read(page, 'extra.lvl'))?.equals(level)) {
     throw new Error(`adding to the disk folder: "${said}"`);
   }
-  page.once('dialog', (dialog) => dialog.accept());
   said = await messageAfter(page, () => page.click('#folder [data-name="extra.lvl"] .delete'));
   if (!/Deleted extra\.lvl/.test(said) || (await onDisk.read(page, 'extra.lvl')) !== null) {
     throw new Error(`deleting from the disk folder: "${said}"`);
@@ -361,7 +359,6 @@ async function diskFolder(page, site) {
   console.log('ok: a save into a folder removed while open says "Save Failed" and why');
 
   // Back to the browser's storage.
-  page.once('dialog', (dialog) => dialog.accept());
   await page.click('#use-stored');
   await waitFor(page, 'the stored folder', (s) => s.where === 'stored' && s.started);
   await page.reload();
@@ -391,6 +388,9 @@ for (const engine of ['chromium', 'firefox'].filter((e) => !args.only || args.on
     const page = await browser.newPage();
     await page.setViewport({width: 1000, height: 1200});
     const problems = [];
+    // Every question is answered yes: a restart or a switch of folders, and the browser's
+    // "leave this page?" while a level is unsaved.
+    page.on('dialog', (dialog) => dialog.accept());
     page.on('pageerror', (error) => problems.push(String(error)));
     page.on('console', (message) => {
       if (message.type() === 'error') problems.push(message.text());
