@@ -6,7 +6,7 @@
 // Or a folder on the disk (Module.brickyardDisk, disk.js): the page reads its files in
 // before the run, and every change goes to the disk first and into /brickyard only when
 // the disk took it, so the two never differ. A save waits in its rename for the disk
-// (folder_rename.js); a file the disk refuses is the editor's "Save Failed".
+// (folder_calls.js); a file the disk refuses is the editor's "Save Failed".
 //
 // The folder is all the program can reach: every other folder is closed to it (no
 // listing, no new files) and the shipped library is moved out of the file system, so a
@@ -278,8 +278,11 @@ Module.brickyardFolder = (function () {
     path: path,
     status: status,
     disk: disk,
-    // folder_rename.js: whether a rename to this path waits for the disk, and the wait.
-    waitsForDisk: function (to) { return !!disk && nameIn(to) !== null; },
+    // folder_calls.js: whether a rename to this path waits for the disk, and the wait.
+    // A call into the program from the page (keeping the level before a restart) must not
+    // sleep: its renames stay in /brickyard, and the page writes the file to the disk.
+    callFromPage: false,
+    waitsForDisk: function (to) { return !!disk && !this.callFromPage && nameIn(to) !== null; },
     beforeRename: function (from, to) {
       var bytes;
       try {

@@ -27,7 +27,8 @@ window.brickyard = (function () {
     get refreshes() { return refreshes; },
   };
 
-  function folder() { return program && program.brickyardFolder; }
+  // The folder of the current run, once it is set up (a run still loading has none yet).
+  function folder() { return program && program.brickyardReady ? program.brickyardFolder : null; }
 
   // ---- Unsaved work ----
   // The level on screen, while unsaved, is kept in this browser's storage at most a second
@@ -291,8 +292,9 @@ window.brickyard = (function () {
           var target = module.brickyardFolder;
           // A disk folder gets the file too; the stored folder stores it with the rest.
           if (target.disk) {
+            var where = target.disk.name;
             pendingKeep = target.write(kept.name, target.read(kept.name)).catch(function (error) {
-              say('The unsaved level could not be written to the folder ' + status.diskName + ' (' +
+              say('The unsaved level could not be written to the folder ' + where + ' (' +
                   disk.describe(error) + '): use "Download all" to keep it.');
             });
           }
@@ -352,6 +354,7 @@ window.brickyard = (function () {
       print: function (text) { console.log(text); },
       printErr: function (text) { console.error(text); },
       onRuntimeInitialized: function () {
+        module.brickyardReady = true;
         running = true;
         status.started = true;
         status.ended = false;
@@ -383,7 +386,7 @@ window.brickyard = (function () {
   // Drops the run on the screen (like Esc drops an unsaved level) for a new one.
   function replaceRun(carry, readError, diskFolder) {
     if (program && running) {
-      program._BrickyardKeepLevel();
+      keepFromPage();
       program._BrickyardLetGo();
     }
     status.unsaved = false;
@@ -411,8 +414,17 @@ window.brickyard = (function () {
   // Before the run on the screen is dropped: its unsaved level kept as recovered-N.lvl
   // (on the disk too, for a disk folder), as when the editor ends.
   var pendingKeep = null;  // a kept level on its way to the disk
+  function keepFromPage() {
+    var target = program.brickyardFolder;
+    target.callFromPage = true;
+    try {
+      program._BrickyardKeepLevel();
+    } finally {
+      target.callFromPage = false;
+    }
+  }
   function keepLevel() {
-    if (program && running) program._BrickyardKeepLevel();
+    if (program && running) keepFromPage();
     var done = pendingKeep || Promise.resolve();
     pendingKeep = null;
     return done;
@@ -557,6 +569,8 @@ window.brickyard = (function () {
     restart: restart,
     openDisk: openDisk,
     running: function () { return running; },
+    // The level on screen as the level watch last read it (640 bytes), for tests and tools.
+    grid: function () { return lastGrid ? Array.from(lastGrid) : null; },
     // The canvas's pixels (RGBA) in a rectangle, for tests and tools.
     pixels: function (x, y, width, height) { return context.getImageData(x, y, width, height).data; },
     // Called after every change to the folder, by the editor or the page, once a burst.

@@ -90,6 +90,7 @@
       var row = document.createElement('tr');
       row.dataset.name = file.name;
       row.dataset.kind = facts.kind;
+      if (status.recovered.indexOf(file.name) >= 0) row.classList.add('recovered');
       [file.name, byteSize(file.size), facts.what].forEach(function (text, i) {
         var cell = document.createElement('td');
         cell.textContent = text;

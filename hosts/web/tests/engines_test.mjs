@@ -351,19 +351,119 @@ async function diskFolder(page, site) {
   // The folder removed while open: a save says "Save Failed", the level stays on the page.
   await startEditor(page);
   await onDisk.removeAll(page);
-  await press(page, SAVE_AS('gone.lvl'));
+  await press(page, [{text: '+'}, ' ', ...SAVE_AS('gone.lvl')]);
   await settle(page);
   if (!(await saidSaveFailed(page))) throw new Error('a save into a removed folder did not say "Save Failed"');
   said = await text(page, '#message');
   if (!/gone\.lvl could not be written.*gone/.test(said)) throw new Error(`a removed folder: "${said}"`);
   console.log('ok: a save into a folder removed while open says "Save Failed" and why');
 
-  // Back to the browser's storage.
+  // Back to the browser's storage; the unsaved level cannot be kept in the removed folder,
+  // and the page says so.
   await page.click('#use-stored');
+  await page.waitForFunction(() => /unsaved level could not be written to the folder designer/
+    .test(document.getElementById('message').textContent), {timeout: 5000}).catch(async (error) => {
+    throw new Error(`keeping the level in a removed folder: "${await text(page, '#message')}", ` +
+                    JSON.stringify(await status(page)).slice(0, 400));
+  });
   await waitFor(page, 'the stored folder', (s) => s.where === 'stored' && s.started);
   await page.reload();
   await waitFor(page, 'the stored folder after a reload', (s) => s.where === 'stored' && s.started);
   console.log('ok: switched back to the browser\'s storage, which the next visit keeps');
+}
+
+// ---- Chromium: unsaved work and where you are ----
+
+async function grid(page) { return Buffer.from(await page.evaluate(() => window.brickyard.grid())); }
+
+// The status line and brickyardStatus after moves, a brush change, a scroll, a save, a load.
+async function whereYouAre(page) {
+  const wait = (what, test) => waitFor(page, what, test, 10000);
+  await press(page, ['ArrowRight', 'ArrowRight', 'ArrowDown']);
+  let s = await wait('the cursor at (2,1)', (s) => s.cursor.x === 2 && s.cursor.y === 1);
+  if (s.unsaved || !/^new level in the browser's folder · \(2,1\) · columns 0–19 of 32 · eraser/.test(s.statusText)) {
+    throw new Error(`after moves: "${s.statusText}"`);
+  }
+  await press(page, [{text: '+'}]);
+  s = await wait('brush 1', (s) => s.brush === 1);
+  if (!s.statusText.includes('brush 1: red.bmp')) throw new Error(`after +: "${s.statusText}"`);
+  await press(page, [' ']);
+  s = await wait('the level unsaved', (s) => s.unsaved);
+  if (!/^new level \(unsaved\)/.test(s.statusText) || !/unsaved/.test(await page.title())) {
+    throw new Error(`unsaved: "${s.statusText}", title "${await page.title()}"`);
+  }
+  await press(page, Array(20).fill('ArrowRight'));
+  s = await wait('the view scrolled', (s) => s.firstColumn > 0 && s.cursor.x === 22);
+  if (!s.statusText.includes(`columns ${s.firstColumn}–${s.firstColumn + 19} of 32`)) throw new Error(`scrolled: "${s.statusText}"`);
+  await press(page, SAVE_AS('where.lvl'));
+  s = await wait('the save', (s) => !s.unsaved && s.levelName === 'where.lvl');
+  await press(page, [' ', ...LOAD('nope.lvl')]);
+  s = await wait('the failed load', (s) => s.lastMessage !== '');
+  if (s.lastMessage !== "File Doesn't Exist: nope.lvl" || !s.statusText.includes("File Doesn't Exist: nope.lvl")) {
+    throw new Error(`a failed load: "${s.statusText}"`);
+  }
+  await press(page, LOAD('where.lvl'));
+  s = await wait('the load', (s) => !s.unsaved && s.levelName === 'where.lvl' && s.lastMessage === '');
+  console.log('ok: the status line follows moves, the brush, a scroll, a save, a failed load and a load');
+}
+
+// Every way the editor ends with the level unsaved keeps it as recovered-N.lvl, the grid's
+// bytes; a level the folder holds already is not kept again.
+async function unsavedWork(browser, page, site) {
+  await page.goto(site);
+  await startEditor(page);
+  await folderSettled(page);
+  await whereYouAre(page);
+  const kept = [];
+  async function expectKept(on, name, want, how) {
+    await waitFor(on, `${name} after ${how}`, (s) => s.started && s.recovered.includes(name));
+    await folderSettled(on);
+    const bytes = await folderFile(on, name);
+    if (!bytes || !bytes.equals(want)) throw new Error(`${how}: ${name} is not the level that was on screen`);
+    const row = await on.$(`#folder [data-name="${name}"].recovered`);
+    if (!row || !(await text(on, '#message')).includes(name)) throw new Error(`${how}: ${name} is not named and shown`);
+    kept.push(how);
+  }
+  // Each change leaves another level (a brick further right each time).
+  let changes = 0;
+  const change = async (on) => {
+    await press(on, [...Array(++changes).fill('ArrowRight'), {text: '+'}, ' ']);
+    await waitFor(on, 'an unsaved change', (s) => s.unsaved);
+    return grid(on);
+  };
+
+  let want = await change(page);
+  await press(page, ['Escape']);
+  await expectKept(page, 'recovered-1.lvl', want, 'Esc');
+  await page.click('#again');
+  await startEditor(page);
+  want = await change(page);
+  await page.click('#restart');
+  await expectKept(page, 'recovered-2.lvl', want, 'a restart');
+  await startEditor(page);
+  want = await change(page);
+  await page.reload();
+  await expectKept(page, 'recovered-3.lvl', want, 'a reload');
+  await startEditor(page);
+  // A tab closed (or killed) a second after the change, with no chance to ask.
+  want = await change(page);
+  await sleep(1100);
+  await page.close();
+  const next = await browser.newPage();
+  next.on('dialog', (dialog) => dialog.accept());
+  await next.goto(site);
+  await expectKept(next, 'recovered-4.lvl', want, 'a closed tab');
+  await startEditor(next);
+  // Unsaved, but the same as a level saved earlier: not kept again.
+  await press(next, [...LOAD('where.lvl'), {text: '+'}, ' ', ...SAVE_AS('twin.lvl'), ...LOAD('where.lvl'), ' ']);
+  await waitFor(next, 'the twin unsaved', (s) => s.unsaved && s.levelName === 'where.lvl');
+  const before = (await status(next)).recovered.length;
+  await press(next, ['Escape']);
+  await next.waitForFunction(() => /same as twin\.lvl.*not kept again/i.test(document.getElementById('message').textContent));
+  if ((await status(next)).recovered.length !== before) throw new Error('a level the folder holds was kept again');
+  console.log(`ok: an unsaved level is kept as recovered-N.lvl, byte for byte, after ${kept.join(', ')}; ` +
+              'one the folder holds already is not kept again');
+  return next;
 }
 
 async function launch(engine) {
@@ -397,8 +497,12 @@ for (const engine of ['chromium', 'firefox'].filter((e) => !args.only || args.on
     });
     await singleFile(engine, page);
     await pictures(engine, page);
-    if (engine === 'firefox') await noDiskFolder(engine, page);
-    else await diskFolder(page, site);
+    if (engine === 'firefox') {
+      await noDiskFolder(engine, page);
+    } else {
+      await diskFolder(page, site);
+      await unsavedWork(browser, page, site);
+    }
     if (problems.length > 0) throw new Error(`the page reported errors:\n${problems.join('\n')}`);
     console.log(`ok: ${engine} in ${((Date.now() - started) / 1000).toFixed(1)} s`);
   } catch (error) {
