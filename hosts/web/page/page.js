@@ -199,21 +199,65 @@ window.brickyard = (function () {
     }, function () {});
   }
 
-  // The largest whole multiple of 640 x 480 device pixels that fits the window's width
-  // and, when there is room beside the panel, its height.
+  // The largest whole multiple of 640 x 480 device pixels that fits beside the panel (a
+  // wide window) or above it, and the window's height; a window narrower than 640 pixels
+  // (a phone) shows the screen smaller, to fit.
+  var PANEL_WIDTH = 400;  // page.css: the panel's column in a wide window
   function fit() {
     var ratio = window.devicePixelRatio || 1;
-    var room = Math.max(0, window.innerHeight - 120);
-    var scale = Math.max(1, Math.floor(Math.min((window.innerWidth - 16) * ratio / 640,
-                                                room * ratio / 480)));
-    canvas.style.width = (640 * scale / ratio) + 'px';
-    canvas.style.height = (480 * scale / ratio) + 'px';
+    var wide = window.innerWidth >= 640 + PANEL_WIDTH + 48;
+    var width = wide ? window.innerWidth - PANEL_WIDTH - 48 : window.innerWidth - 16;
+    var height = Math.max(0, window.innerHeight - 150);
+    var scale = Math.floor(Math.min(width * ratio / 640, height * ratio / 480));
+    document.body.classList.toggle('wide', wide);
+    if (scale >= 1) {
+      canvas.style.width = (640 * scale / ratio) + 'px';
+      canvas.style.height = (480 * scale / ratio) + 'px';
+    } else {
+      var cssWidth = Math.min(width, 640);
+      canvas.style.width = cssWidth + 'px';
+      canvas.style.height = (cssWidth * 3 / 4) + 'px';
+    }
   }
 
+  // A phone or tablet with no keyboard: the editor cannot be used, the panel can.
+  var noKeyboard = window.matchMedia && window.matchMedia('(hover: none) and (pointer: coarse)').matches;
   function showHint() {
     if (!running) return;
+    if (noKeyboard) {
+      hint.textContent = 'The editor needs a keyboard. Without one (a phone or a tablet) you can still ' +
+                         'manage the folder below: add bricks, download levels, take everything out.';
+      hint.className = 'notice';
+      return;
+    }
     hint.textContent = document.activeElement === canvas
-        ? 'The editor has the keyboard.' : 'Click the picture to type into the editor.';
+        ? 'The editor has the keyboard.' : 'Click the editor\'s screen to use the keys.';
+  }
+
+  // "How it works": shown on the first visit, closed and opened again by the user.
+  var help = document.getElementById('help');
+  var helpButton = document.getElementById('show-help');
+  var HELP_SEEN = 'brickyard-help-seen';
+  function showHelp(open) {
+    help.hidden = !open;
+    helpButton.setAttribute('aria-expanded', String(open));
+    helpButton.textContent = open ? 'Hide how it works' : 'How it works';
+    try {
+      localStorage.setItem(HELP_SEEN, '1');
+    } catch (error) {
+      // storage refused: the help shows at every visit
+    }
+    fit();
+  }
+  helpButton.addEventListener('click', function () { showHelp(help.hidden); });
+  document.getElementById('close-help').addEventListener('click', function () {
+    showHelp(false);
+    helpButton.focus();
+  });
+  try {
+    if (!localStorage.getItem(HELP_SEEN)) showHelp(true);
+  } catch (error) {
+    showHelp(true);
   }
 
   // One wake-up per display refresh for the program that waits for it. A hidden page
@@ -367,7 +411,7 @@ window.brickyard = (function () {
         });
         changeListeners.forEach(function (listener) { listener(); });
         if (recoverDraft) keepDraft(module.brickyardFolder);
-        canvas.focus();
+        canvas.focus({preventScroll: true});
         showHint();
       },
       onAbort: function (what) {
@@ -543,7 +587,7 @@ window.brickyard = (function () {
   });
 
   document.getElementById('again').addEventListener('click', restart);
-  canvas.addEventListener('mousedown', function () { canvas.focus(); });
+  canvas.addEventListener('mousedown', function () { canvas.focus({preventScroll: true}); });
   canvas.addEventListener('focus', showHint);
   canvas.addEventListener('blur', showHint);
   window.addEventListener('resize', fit);
