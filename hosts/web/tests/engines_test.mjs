@@ -466,6 +466,67 @@ async function unsavedWork(browser, page, site) {
   return next;
 }
 
+// ---- Chromium: the page at a phone's width, and by keyboard ----
+
+// Nothing wider than a 390-pixel window, and every control reachable by Tab. The editor's
+// screen keeps Tab for the editor once it has the focus (as every key the PC takes), so
+// the walk goes once up to the screen and once from the panel's heading on.
+async function layout(page, site) {
+  await page.setViewport({width: 390, height: 844});
+  await page.goto(site);
+  await startEditor(page);
+  await folderSettled(page);
+  const wide = await page.evaluate(() => {
+    const limit = document.documentElement.clientWidth;
+    const over = [];
+    for (const element of document.querySelectorAll('body *')) {
+      const box = element.getBoundingClientRect();
+      if (box.width > 0 && (box.right > limit + 0.5 || box.left < -0.5)) {
+        over.push(`${element.tagName.toLowerCase()}${element.id ? '#' + element.id : ''}.${element.className}: ` +
+                  `${Math.round(box.left)}..${Math.round(box.right)}`);
+      }
+    }
+    if (document.documentElement.scrollWidth > limit) over.push(`the page is ${document.documentElement.scrollWidth} wide`);
+    return over;
+  });
+  if (wide.length > 0) throw new Error(`at 390 px, beyond the window: ${wide.slice(0, 5).join('; ')}`);
+  const controls = await page.evaluate(() => {
+    for (const [i, element] of [...document.querySelectorAll('button, input, summary, #screen')].entries()) {
+      element.dataset.tabTest = String(i);
+    }
+    return [...document.querySelectorAll('[data-tab-test]')]
+      .filter((e) => !e.disabled && (e.offsetParent !== null || e.id === 'add-files') && !e.closest('[hidden]'))
+      .map((e) => e.dataset.tabTest);
+  });
+  const reached = new Set();
+  async function walk(start) {
+    await page.evaluate((selector) => {
+      const from = document.querySelector(selector);
+      from.setAttribute('tabindex', '-1');
+      from.focus();
+    }, start);
+    for (let i = 0; i < 300; ++i) {
+      await page.keyboard.press('Tab');
+      const at = await page.evaluate(() => document.activeElement && document.activeElement.dataset.tabTest);
+      if (at === undefined || reached.has(at)) return;
+      reached.add(at);
+      if (await page.evaluate(() => document.activeElement.id === 'screen')) return;
+    }
+  }
+  await walk('#top h1');
+  await walk('#library-title');
+  const missed = controls.filter((id) => !reached.has(id));
+  if (missed.length > 0) {
+    const names = await page.evaluate((ids) => ids.map((id) => {
+      const e = document.querySelector(`[data-tab-test="${id}"]`);
+      return e.id || e.getAttribute('aria-label') || e.textContent.trim();
+    }), missed);
+    throw new Error(`not reachable by Tab: ${names.join(', ')}`);
+  }
+  await page.setViewport({width: 1000, height: 1200});
+  console.log(`ok: at 390 px nothing is wider than the window; all ${controls.length} controls are reached by Tab`);
+}
+
 async function launch(engine) {
   if (engine === 'firefox') {
     return puppeteer.launch({browser: 'firefox', executablePath: args.firefox, headless: true,
@@ -501,7 +562,8 @@ for (const engine of ['chromium', 'firefox'].filter((e) => !args.only || args.on
       await noDiskFolder(engine, page);
     } else {
       await diskFolder(page, site);
-      await unsavedWork(browser, page, site);
+      const next = await unsavedWork(browser, page, site);
+      await layout(next, site);
     }
     if (problems.length > 0) throw new Error(`the page reported errors:\n${problems.join('\n')}`);
     console.log(`ok: ${engine} in ${((Date.now() - started) / 1000).toFixed(1)} s`);
