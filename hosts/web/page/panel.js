@@ -58,7 +58,7 @@
     if (size === LEVEL_BYTES) return {kind: 'level', what: 'a level'};
     if (!isBrickName(name)) return {kind: 'other', what: 'not used by the editor'};
     var tall = bytes.length > 22 && bytes[22] !== 16;
-    var what = tall ? 'a tall brick (32 × 32)' : 'a brick (32 × 16)';
+    var what = tall ? 'a tall brick (32 × 32)' : 'a short brick (32 × 16)';  // the level tool's words
     var view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
     var bmp = bytes.length >= 54 && bytes[0] === 0x42 && bytes[1] === 0x4D &&
               view.getInt32(18, true) === 32 && view.getUint16(28, true) === 24;
