@@ -104,6 +104,24 @@
     return canvas;
   }
 
+  // A level's picture: each cell's brick (its file's pixels) where the level places it, 32
+  // columns of 20 rows, a tall brick over its cell and the one under it; shown at 1/4.
+  function levelPicture(bytes, bricks) {
+    var canvas = document.createElement('canvas');
+    canvas.width = 32 * 32;
+    canvas.height = 20 * 16;
+    canvas.className = 'level';
+    canvas.setAttribute('aria-hidden', 'true');
+    var context = canvas.getContext('2d');
+    context.fillStyle = '#000';
+    context.fillRect(0, 0, canvas.width, canvas.height);
+    for (var i = 0; i < 640 && i < bytes.length; ++i) {
+      var brick = bytes[i] > 0 ? bricks[bytes[i] - 1] : null;
+      if (brick) context.drawImage(brick, (i % 32) * 32, Math.floor(i / 32) * 16);
+    }
+    return canvas;
+  }
+
   function section(title, note) {
     var part = document.createElement('section');
     part.className = 'part';
@@ -197,9 +215,14 @@
 
     var levels = files.filter(function (file) { return !shown[file.name] && file.size === LEVEL_BYTES; });
     if (levels.length > 0) {
-      var levelPart = section('Levels', null);
+      var levelPart = section('Levels', 'Shift+F2 loads a level by its name.');
+      var bricks = listed.map(function (name) {
+        return byName[name] ? brickPicture(folder().read(name)) : null;
+      });
       levels.forEach(function (file) {
-        fileRow(levelPart, file, describe(file.name, file.size, folder().head(file.name, 54)), 0, rows);
+        var described = describe(file.name, file.size, folder().head(file.name, 54));
+        described.picture = levelPicture(folder().read(file.name), bricks);
+        fileRow(levelPart, file, described, 0, rows);
         shown[file.name] = true;
       });
     }
