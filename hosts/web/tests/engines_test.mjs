@@ -319,7 +319,18 @@ async function diskFolder(page, site) {
     throw new Error(`a refused save: "${said}", or the old level changed`);
   }
   await page.evaluate(() => { FileSystemFileHandle.prototype.createWritable = window.brickyardTestWritable; });
-  console.log('ok: a save the disk refuses says "Save Failed" and names the file; the old file stays');
+  // A name the disk refuses (a backslash, which the editor's prompt takes).
+  await sleep(600);  // the last message's 28 frames
+  await press(page, SAVE_AS('bad\\name.lvl'));
+  await settle(page);
+  if (!(await saidSaveFailed(page))) throw new Error('a name the disk refuses did not say "Save Failed"');
+  said = await text(page, '#message');
+  if (!/bad\\name\.lvl could not be written.*the disk refuses that name/.test(said) ||
+      (await folderFile(page, 'bad\\name.lvl')) !== null) {
+    throw new Error(`a name the disk refuses: "${said}"`);
+  }
+  console.log('ok: a save the disk refuses (no permission, a name it cannot hold) says "Save Failed" and ' +
+              'names the file; the old file stays');
 
   // A reload reopens the remembered folder (the permission held).
   await page.reload();
