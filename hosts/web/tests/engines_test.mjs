@@ -538,6 +538,47 @@ async function layout(page, site) {
   console.log(`ok: at 390 px nothing is wider than the window; all ${controls.length} controls are reached by Tab`);
 }
 
+// ---- Chromium: an empty library, and bricks added to the end of Bricks.lst ----
+
+async function clickMessageButton(page, label) {
+  const buttons = await page.$$('#message button');
+  for (const button of buttons) {
+    if ((await button.evaluate((b) => b.textContent)) === label) return button.click();
+  }
+  throw new Error(`the message line offers no "${label}": "${await text(page, '#message')}"`);
+}
+
+async function emptyLibrary(page) {
+  await page.click('#new-library');
+  await page.waitForFunction(() => /Start an empty library\?/.test(document.getElementById('message').textContent));
+  const levels = (await status(page)).folder.filter((f) => f.kind === 'level').map((f) => f.name).sort();
+  await clickMessageButton(page, 'Empty the library');
+  await page.waitForFunction(() => /The library is empty/.test(document.getElementById('message').textContent));
+  let s = await waitFor(page, 'the bricks gone', (s) => s.reportedChanges === s.folderChanges &&
+                        !s.folder.some((f) => f.kind === 'brick' || f.kind === 'tall'), 5000).catch(() => status(page));
+  const bricks = s.folder.filter((f) => f.kind === 'brick' || f.kind === 'tall');
+  const list = await folderFile(page, 'Bricks.lst');
+  const kept = s.folder.filter((f) => f.kind === 'level').map((f) => f.name).sort();
+  if (bricks.length !== 0 || !list || list.length !== 0 || kept.join() !== levels.join() ||
+      !/^0 bricks/.test(await text(page, '#check-summary'))) {
+    throw new Error(`an empty library: ${bricks.length} bricks left, Bricks.lst ${list && list.length} bytes, ` +
+                    `levels ${kept.join(', ')} (were ${levels.join(', ')}), "${await text(page, '#check-summary')}"`);
+  }
+  // Two bricks added, then appended to the list in the order added.
+  const input = await page.$('#add-files');
+  const one = path.join(args.expected, 'library', 'grey-8.bmp'), two = path.join(args.expected, 'library', 'pillar.bmp');
+  await messageAfter(page, () => input.uploadFile(one, two));
+  await clickMessageButton(page, 'Add them to Bricks.lst');
+  await page.waitForFunction(() => /Bricks\.lst now ends with/.test(document.getElementById('message').textContent));
+  s = await waitFor(page, 'the library check of two bricks', (s) => /^2 bricks/.test(s.checkSummary), 5000)
+    .catch(() => status(page));
+  const appended = (await folderFile(page, 'Bricks.lst')).toString('latin1');
+  if (appended !== 'grey-8.bmp\r\npillar.bmp\r\n' || !/^2 bricks/.test(s.checkSummary)) {
+    throw new Error(`bricks added to Bricks.lst: ${JSON.stringify(appended)}, "${s.checkSummary}"`);
+  }
+  console.log('ok: an empty library keeps the levels; added bricks go to the end of Bricks.lst when asked');
+}
+
 async function launch(engine) {
   if (engine === 'firefox') {
     return puppeteer.launch({browser: 'firefox', executablePath: args.firefox, headless: true,
@@ -575,6 +616,7 @@ for (const engine of ['chromium', 'firefox'].filter((e) => !args.only || args.on
       await diskFolder(page, site);
       const next = await unsavedWork(browser, page, site);
       await layout(next, site);
+      await emptyLibrary(next);
     }
     if (problems.length > 0) throw new Error(`the page reported errors:\n${problems.join('\n')}`);
     console.log(`ok: ${engine} in ${((Date.now() - started) / 1000).toFixed(1)} s`);
