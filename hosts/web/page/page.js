@@ -62,8 +62,14 @@ window.brickyard = (function () {
       }
     } catch (error) {
       console.warn('brickyard: the unsaved level cannot be kept in this browser:', error);
+      if (!draftRefused) {
+        draftRefused = true;
+        say('This browser refuses to keep a copy of the unsaved level (' + (error.name || error) + '): ' +
+            'if the tab is closed or crashes before you save (Shift+F1), the level is lost.');
+      }
     }
   }
+  var draftRefused = false;
 
   function dropDraft() {
     if (draftTimer) clearTimeout(draftTimer);
