@@ -82,7 +82,8 @@ $(WEB_BUILD)/.configured: CMakeLists.txt hosts/web/CMakeLists.txt
 	  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" $(CMAKE_FLAGS)
 	@touch $@
 
-# The page ready for any static web host: $(WEB_BUILD)/brickyard-web-VERSION.zip.
+# The page in one file, $(WEB_BUILD)/brickyard-VERSION.html, to download and double-click, and
+# the page ready for any static web host, $(WEB_BUILD)/brickyard-web-VERSION.zip.
 web-dist: web
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) --target web-dist
 
