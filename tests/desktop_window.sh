@@ -47,6 +47,9 @@ refused --bogus
 refused --scale
 for scale in 0 17 2x -1; do refused --scale "$scale"; done
 refused -C "$work/nowhere"
+refused "$work/nowhere"
+refused "$work/quit" "$work/desktop"
+refused -C "$work/quit" "$work/desktop"
 "$build/brickyard" --help --bogus >"$work/out" 2>"$work/err"
 [ $? -eq 0 ] && grep -q '^usage: brickyard ' "$work/out" && [ ! -s "$work/err" ] ||
   fail "--help: not the usage on standard output with status 0"
@@ -55,16 +58,20 @@ env -u DISPLAY "$build/brickyard" -C "$work/quit" >"$work/out" 2>"$work/err"
 [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q "no display" "$work/err" ||
   fail "no display: not one line saying so: $(cat "$work/err")"
 
-# Starts the editor in folder $1 and waits for its window and its first editor frame:
-# the eraser outline in the brush selector (x 0..57, y 368..463 at scale 1).
+# Starts the editor in folder $1 (given as -C $1, or as the rest of the arguments) and waits
+# for its window and its first editor frame: the eraser outline in the brush selector
+# (x 0..57, y 368..463 at scale 1).
 start_editor() {
-  "$build/brickyard" --scale 2 -C "$1" >"$1.out" 2>"$1.err" &
+  local folder=$1
+  shift
+  [ $# -eq 0 ] && set -- -C "$folder"
+  "$build/brickyard" --scale 2 "$@" >"$folder.out" 2>"$folder.err" &
   editor=$!
   window=$(timeout 30 xdotool search --sync --name '^Brickyard$' | head -n1)
-  [ -n "$window" ] || fail "no Brickyard window: $(cat "$1.err")"
+  [ -n "$window" ] || fail "no Brickyard window: $(cat "$folder.err")"
   local drawn=""
   for _ in $(seq 150); do
-    kill -0 "$editor" 2>/dev/null || fail "the editor ended before its first frame: $(cat "$1.out" "$1.err")"
+    kill -0 "$editor" 2>/dev/null || fail "the editor ended before its first frame: $(cat "$folder.out" "$folder.err")"
     timeout 10 import -window "$window" -crop 116x192+0+736 +repage "$work/selector.png" 2>/dev/null &&
       [ "$(convert "$work/selector.png" -format %k info:)" -gt 1 ] && drawn=yes && break
     sleep 0.2
@@ -112,7 +119,8 @@ differing=$(compare -metric AE "$work/window-grid.png" "$work/headless-grid.png"
 [ "$differing" = "0" ] || fail "the window's grid differs from the headless picture in $differing pixels"
 
 # 2. SIGTERM with the save prompt open: two Esc close the prompt and the program; nothing saved.
-start_editor "$work/quit"
+# The editor is given a level of the folder, as a file manager opens one.
+start_editor "$work/quit" "$work/quit/demo.lvl"
 xdotool key --delay 40 shift+F1 a b
 sleep 0.5
 kill -TERM "$editor"

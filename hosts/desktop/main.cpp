@@ -1,14 +1,16 @@
 // brickyard: the whole program on the virtual PC, in a window, with the real keyboard.
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "app/app.h"
 #include "brickyard_version.h"
 #include "desktop.h"
 #include "level_folder.h"
+#include "user_messages.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -25,8 +27,9 @@ extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 namespace {
 
 const char kUsage[] =
-    "usage: brickyard [-C DIR | --new DIR] [--scale N] [--fullscreen] [--fast]\n"
+    "usage: brickyard [-C DIR | --new DIR | PLACE] [--scale N] [--fullscreen] [--fast]\n"
     "  -C DIR        work in DIR: Bricks.lst, bitmaps and levels are read and saved there\n"
+    "  PLACE         a folder to work in, or a file (a level) to work in the folder of\n"
     "  --new DIR     make DIR (new, or an empty folder) with a copy of the sample library,\n"
     "                then work there\n"
     "  --scale N     show each PC pixel as N x N screen pixels (default 2 where it fits, else 1)\n"
@@ -36,13 +39,28 @@ const char kUsage[] =
     "  --help        this text\n";
 
 int Usage(const std::string& message) {
-  std::fprintf(stderr, "brickyard: %s (try --help)\n", message.c_str());
+  TellUser("brickyard: " + message + " (try --help)");
   return 2;
 }
 
 int Refuse(const std::string& message) {
-  std::fprintf(stderr, "brickyard: %s\n", message.c_str());
+  TellUser("brickyard: " + message);
   return 2;
+}
+
+// A place given alone (a folder or a level dropped on the program, a level opened from the
+// file manager): the folder itself, or the folder the file is in.
+bool FolderOf(const std::string& place, std::string* folder) {
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::status(place, ec);
+  if (!std::filesystem::exists(status)) return false;
+  if (std::filesystem::is_directory(status)) {
+    *folder = place;
+  } else {
+    const std::filesystem::path parent = std::filesystem::path(place).parent_path();
+    *folder = parent.empty() ? "." : parent.string();
+  }
+  return true;
 }
 
 bool HasVariable(const char* name) {
@@ -78,27 +96,26 @@ void ChooseVideoDrivers() {
 // Status 3 tells scripts (make run) to fall back to the headless host.
 constexpr int kNoDisplay = 3;
 
-int NoDisplay(const char* why) {
-  std::fprintf(stderr,
-               "brickyard: no display available (%s); brickyard-headless runs without one\n", why);
+int NoDisplay(const std::string& why) {
+  TellUser("brickyard: no display available (" + why + "); brickyard-headless runs without one");
   return kNoDisplay;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string directory, newFolder;
+  std::string directory, newFolder, place;
   bool makeFolder = false;
   int scale = 0;  // 0: chosen to fit the screen
   bool fullScreen = false, fast = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
-      std::fputs(kUsage, stdout);
+      ShowText(kUsage);
       return 0;
     }
     if (arg == "--version") {
-      std::puts("brickyard " BRICKYARD_VERSION_TEXT);
+      ShowText("brickyard " BRICKYARD_VERSION_TEXT "\n");
       return 0;
     }
     if (arg == "--fullscreen") {
@@ -113,9 +130,17 @@ int main(int argc, char** argv) {
       if (arg == "--scale" && !ParseScale(value, &scale)) {
         return Usage("--scale needs a whole number from 1 to 16, not '" + value + "'");
       }
-    } else {
+    } else if (arg.empty() || arg[0] == '-') {
       return Usage("unknown option '" + arg + "'");
+    } else if (!place.empty()) {
+      return Usage("give one place, not both '" + place + "' and '" + arg + "'");
+    } else {
+      place = arg;
     }
+  }
+  if (!place.empty()) {
+    if (!directory.empty() || makeFolder) return Usage("give one of -C, --new and a place");
+    if (!FolderOf(place, &directory)) return Refuse("no folder or file named " + place);
   }
   if (makeFolder) {
     if (!directory.empty()) return Usage("give one of -C and --new");
@@ -131,10 +156,8 @@ int main(int argc, char** argv) {
   if (!HasBrickList()) {
     char here[4096];
     const char* folder = getcwd(here, sizeof here) != nullptr ? here : "this folder";
-    std::fprintf(stderr,
-                 "brickyard: the brick library is empty (no Bricks.lst in %s); "
-                 "brickyard --new DIR makes a level folder from the samples\n",
-                 folder);
+    TellUser(std::string("brickyard: the brick library is empty (no Bricks.lst in ") + folder +
+             "); brickyard --new DIR makes a level folder from the samples");
   }
 
   ChooseVideoDrivers();
@@ -144,7 +167,7 @@ int main(int argc, char** argv) {
   }
   std::string error;
   if (!OpenWindow(scale, fullScreen, &error)) {
-    std::fprintf(stderr, "brickyard: cannot open a window: %s\n", error.c_str());
+    TellUser("brickyard: cannot open a window: " + error);
     SDL_Quit();
     return kNoDisplay;
   }
