@@ -94,3 +94,23 @@ format:
 
 clean:
 	rm -rf build
+
+# ---- Windows packages -------------------------------------------------------------------
+# make windows: the cross build (cmake/mingw-w64.cmake, libraries from scripts/windows-deps)
+# in $(WINDOWS_BUILD), then $(WINDOWS_DIR)/brickyard-VERSION-win64.zip and
+# $(WINDOWS_DIR)/brickyard-VERSION-win64-setup.exe (packaging/windows).
+# make test-windows-installer: the installer run silently under Wine, the installed
+# headless host saving levels, the uninstaller leaving only what the user made.
+WINDOWS_DIR ?= build/windows
+WINDOWS_BUILD ?= $(WINDOWS_DIR)/release
+.PHONY: windows test-windows-installer
+
+windows:
+	@scripts/install-deps windows
+	JOBS=$(JOBS) scripts/windows-deps $(WINDOWS_DIR)
+	cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target windows-packages
+
+test-windows-installer: windows
+	tests/windows_installer.sh $(WINDOWS_DIR) .

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# The Windows installer as a user runs it, under Wine: a silent install into a folder of its
+# own, the installed files, the Start-menu shortcut and the uninstall entry; the installed
+# brickyard-headless.exe loading and saving levels in a level folder and in the installed
+# samples; the silent uninstaller, after which only the level the user saved there is left.
+#   tests/windows_installer.sh WINDOWS_DIR SOURCE     (make test-windows-installer)
+set -uo pipefail
+windows=$(cd "$1" && pwd)
+source=$(cd "$2" && pwd)
+fail() { echo "FAILED: $*"; exit 1; }
+
+version=$(sed -n 's/^project(Brickyard VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
+setup="$windows/brickyard-$version-win64-setup.exe"
+zip="$windows/brickyard-$version-win64.zip"
+[ -f "$setup" ] && [ -f "$zip" ] || fail "no $setup and $zip (make windows makes them)"
+command -v wine >/dev/null || fail "wine is not installed (scripts/install-deps windows)"
+
+# The build's own Wine prefix, never the user's; no menu entries or file types for the
+# Linux desktop (winemenubuilder), since the test's shortcut is Windows' own.
+export WINEPREFIX="$windows/wine" WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+drive="$WINEPREFIX/drive_c"
+folder_name=brickyard-installer-test
+installed="$drive/$folder_name"
+shortcut="$drive/ProgramData/Microsoft/Windows/Start Menu/Programs/Brickyard.lnk"
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Brickyard'
+work="$windows/installer-test"
+rm -rf "$work" "$installed"
+mkdir -p "$work"
+wine reg delete "$uninstall_key" /f /reg:64 >/dev/null 2>&1
+
+# /D= comes last and is taken whole, so it holds no quotes.
+wine "$setup" /S "/D=C:\\$folder_name" >"$work/setup.log" 2>&1 ||
+  fail "the installer failed: $(cat "$work/setup.log")"
+
+# Installed: the zip's folder, file for file, and the uninstaller.
+(cd "$installed" && find . -type f | sed 's|^\./||' | sort) >"$work/installed"
+unzip -Z1 "$zip" | grep -v '/$' | sed 's|^[^/]*/||' | { cat; echo uninstall.exe; } | sort >"$work/expected"
+diff "$work/expected" "$work/installed" >"$work/files.diff" ||
+  fail "installed files differ from the zip's: $(cat "$work/files.diff")"
+for file in brickyard.exe brickyard-level.exe brickyard-headless.exe samples/Bricks.lst; do
+  cmp "$installed/$file" <(unzip -p "$zip" "brickyard-$version-win64/$file") ||
+    fail "$file differs from the zip's"
+done
+[ -f "$shortcut" ] || fail "no Start-menu shortcut at $shortcut"
+strings -el "$shortcut" | grep -qi "$folder_name\\\\brickyard.exe" ||
+  fail "the shortcut does not start the installed brickyard.exe"
+wine reg query "$uninstall_key" /v UninstallString /reg:64 2>/dev/null | grep -qi "$folder_name" ||
+  fail "no uninstall entry in the registry's 64-bit view"
+wine reg query 'HKLM\Software\Classes\.lvl' /reg:64 >/dev/null 2>&1 &&
+  fail ".lvl files are taken over, though that choice is unticked by default"
+
+# The installed headless host in a level folder of the user's: a level loaded and saved
+# again byte for byte, a brick placed and saved; and a level saved into the installed samples.
+headless="$installed/brickyard-headless.exe"
+wine "$headless" --version | grep -q "^brickyard-headless $version" || fail "--version"
+cp -r "$installed/samples" "$work/levels"
+wine "$headless" -C "$work/levels" \
+  --keys 'shift+f2 "demo.lvl" enter shift+f1 "copy.lvl" enter plus space shift+f1 "one.lvl" enter' \
+  >"$work/headless.log" 2>&1 || fail "the installed headless host: $(cat "$work/headless.log")"
+cmp "$work/levels/demo.lvl" "$work/levels/copy.lvl" || fail "a level loaded and saved changed"
+[ "$(cmp -l "$work/levels/demo.lvl" "$work/levels/one.lvl" | tr -s ' ')" = " 1 0 1" ] ||
+  fail "the placed brick is not the level's one change"
+wine "$headless" -C "C:\\$folder_name\\samples" --keys 'plus space shift+f1 "mine.lvl" enter' \
+  >"$work/mine.log" 2>&1 && [ -f "$installed/samples/mine.lvl" ] ||
+  fail "no level saved into the installed samples: $(cat "$work/mine.log")"
+
+# The uninstaller copies itself away and runs from there: wait for it to finish.
+wine "$installed/uninstall.exe" /S >"$work/uninstall.log" 2>&1 ||
+  fail "the uninstaller failed: $(cat "$work/uninstall.log")"
+for _ in $(seq 300); do [ -e "$installed/uninstall.exe" ] || break; sleep 0.1; done
+sleep 0.5
+left=$(cd "$installed" 2>/dev/null && find . | sort | tr '\n' ' ')
+[ "$left" = ". ./samples ./samples/mine.lvl " ] ||
+  fail "the uninstaller left other than the user's level: $left"
+[ -e "$shortcut" ] && fail "the Start-menu shortcut is left"
+wine reg query "$uninstall_key" /reg:64 >/dev/null 2>&1 && fail "the uninstall entry is left"
+rm -rf "$installed" "$work"
+echo "windows installer: installed as the zip, levels saved by the installed host, uninstalled"
