@@ -4,6 +4,8 @@
 #   make bench      the benchmarks
 #   make install    install the release build into PREFIX (default /usr/local); DESTDIR stages
 #   make package    the Debian package build/release/brickyard_VERSION_ARCH.deb
+#   make windows-build  the Windows programs, cross-built with MinGW-w64 (build/windows/release)
+#   make test-windows   that build's tests under Wine, with a virtual X display
 #   make web, make serve-web, make fuzz, make format, make clean
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build/release
@@ -16,7 +18,7 @@ DESTDIR ?=
 # Debian's emscripten runs its JavaScript tools with the system's node modules.
 EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs$${NODE_PATH:+:$$NODE_PATH}
 
-.PHONY: all run test bench fuzz coverage deps clean format web serve-web web-dist install package
+.PHONY: windows-build test-windows all run test bench fuzz coverage deps clean format web serve-web web-dist install package
 
 all: $(BUILD)/.configured
 	cmake --build $(BUILD) -j $(JOBS)
@@ -47,6 +49,18 @@ test:
 	  -DBRICKYARD_SANITIZE=ON -DBRICKYARD_WERROR=ON $(CMAKE_FLAGS)
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 	cd $(TEST_BUILD) && ctest -j $(JOBS) --output-on-failure
+
+# The Windows cross build: SDL2, libpng and GoogleTest cross-built once into
+# $(WINDOWS_DIR)/deps, then the programs and the tests with cmake/mingw-w64.cmake.
+WINDOWS_DIR ?= build/windows
+WINDOWS_BUILD ?= $(WINDOWS_DIR)/release
+windows-build:
+	@scripts/install-deps windows
+	JOBS=$(JOBS) scripts/windows-deps $(WINDOWS_DIR)
+	cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+	  -DBRICKYARD_WINDOWS_DIR=$(abspath $(WINDOWS_DIR)) -DCMAKE_BUILD_TYPE=Release \
+	  -DBRICKYARD_WERROR=ON $(CMAKE_FLAGS)
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
 # The long soak, then each fuzz target for FUZZ_SECONDS (findings fail the run), ending with
 # the fuzz targets' table.
