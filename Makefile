@@ -4,6 +4,8 @@
 #   make bench      the benchmarks
 #   make install    install the release build into PREFIX (default /usr/local); DESTDIR stages
 #   make package    the Debian package build/release/brickyard_VERSION_ARCH.deb
+#   make windows-build  the Windows programs, cross-built with MinGW-w64 (build/windows/release)
+#   make test-windows   that build's tests under Wine, with a virtual X display
 #   make web, make serve-web, make fuzz, make format, make clean
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build/release
@@ -16,7 +18,7 @@ DESTDIR ?=
 # Debian's emscripten runs its JavaScript tools with the system's node modules.
 EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs$${NODE_PATH:+:$$NODE_PATH}
 
-.PHONY: all run test bench fuzz coverage deps clean format web serve-web web-dist install package
+.PHONY: windows-build test-windows all run test bench fuzz coverage deps clean format web serve-web web-dist install package
 
 all: $(BUILD)/.configured
 	cmake --build $(BUILD) -j $(JOBS)
@@ -47,6 +49,18 @@ test:
 	  -DBRICKYARD_SANITIZE=ON -DBRICKYARD_WERROR=ON $(CMAKE_FLAGS)
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 	cd $(TEST_BUILD) && ctest -j $(JOBS) --output-on-failure
+
+# The Windows cross build: SDL2, libpng and GoogleTest cross-built once into
+# $(WINDOWS_DIR)/deps, then the programs and the tests with cmake/mingw-w64.cmake.
+WINDOWS_DIR ?= build/windows
+WINDOWS_BUILD ?= $(WINDOWS_DIR)/release
+windows-build:
+	@scripts/install-deps windows
+	JOBS=$(JOBS) scripts/windows-deps $(WINDOWS_DIR)
+	cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+	  -DBRICKYARD_WINDOWS_DIR=$(abspath $(WINDOWS_DIR)) -DCMAKE_BUILD_TYPE=Release \
+	  -DBRICKYARD_WERROR=ON $(CMAKE_FLAGS)
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
 # The long soak, then each fuzz target for FUZZ_SECONDS (findings fail the run), ending with
 # the fuzz targets' table.
@@ -96,20 +110,14 @@ clean:
 	rm -rf build
 
 # ---- Windows packages -------------------------------------------------------------------
-# make windows: the cross build (cmake/mingw-w64.cmake, libraries from scripts/windows-deps)
-# in $(WINDOWS_BUILD), then $(WINDOWS_DIR)/brickyard-VERSION-win64.zip and
-# $(WINDOWS_DIR)/brickyard-VERSION-win64-setup.exe (packaging/windows).
+# make windows: the cross build (make windows-build), then
+# $(WINDOWS_DIR)/brickyard-VERSION-win64.zip and $(WINDOWS_DIR)/brickyard-VERSION-win64-setup.exe
+# (packaging/windows).
 # make test-windows-installer: the installer run silently under Wine, the installed
 # headless host saving levels, the uninstaller leaving only what the user made.
-WINDOWS_DIR ?= build/windows
-WINDOWS_BUILD ?= $(WINDOWS_DIR)/release
 .PHONY: windows test-windows-installer
 
-windows:
-	@scripts/install-deps windows
-	JOBS=$(JOBS) scripts/windows-deps $(WINDOWS_DIR)
-	cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-	  -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+windows: windows-build
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target windows-packages
 
 test-windows-installer: windows

@@ -47,3 +47,7 @@ set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
 set(BRICKYARD_WINEPREFIX "${BRICKYARD_WINDOWS_DIR}/wine")
 set(CMAKE_CROSSCOMPILING_EMULATOR
     env "WINEPREFIX=${BRICKYARD_WINEPREFIX}" "WINEDEBUG=-all" "WINEDLLOVERRIDES=mscoree,mshtml=" wine)
+
+# FindZLIB would take the import library of zlib1.dll.
+set(ZLIB_LIBRARY "/usr/${BRICKYARD_MINGW_TRIPLET}/lib/libz.a" CACHE FILEPATH "zlib, static")
+set(ZLIB_INCLUDE_DIR "/usr/${BRICKYARD_MINGW_TRIPLET}/include" CACHE PATH "zlib's headers")

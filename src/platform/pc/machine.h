@@ -30,6 +30,8 @@ struct Counters {
   uint64_t keyTests = 0, keyReads = 0;
   uint64_t farAllocs = 0, farFrees = 0;
   uint64_t emsPagesAllocated = 0;  // pages granted by 43h, summed
+  uint64_t fileRenames = 0;        // renames that replaced their target
+  uint64_t folderFlushes = 0;      // of those, the ones whose folder then reached the disk
 };
 const Counters& GetCounters();
 std::string CountersJson();
@@ -90,7 +92,14 @@ size_t EmsOpenHandles();
 // File faults for tests: the next file operations of a kind fail. OpenRead fails the next
 // stream opened for reading (not a read-only handle); Read makes the next stream read
 // deliver no item, as when the file shrank after its length was taken.
-enum class FileFault { None, OpenWrite, Write, Flush, Close, Rename, OpenRead, Read };
+// FolderFlush fails the flush of the folder after the next rename, which is done.
+enum class FileFault { None, OpenWrite, Write, Flush, Close, Rename, OpenRead, Read, FolderFlush };
 void InjectFileFault(FileFault fault);
+
+// What the file services tell the user beside the program's own messages: a file renamed into
+// place whose folder could not be flushed to the disk (saved, but not yet safe from a power
+// cut), one line without a newline. Standard error when no sink is set.
+using FileNoticeSink = void (*)(const char* text);
+void SetFileNoticeSink(FileNoticeSink sink);
 
 }  // namespace pc
