@@ -110,14 +110,20 @@ clean:
 	rm -rf build
 
 # ---- Windows packages -------------------------------------------------------------------
-# make windows: the cross build (make windows-build), then
+# make windows: the programs of the cross build (as make windows-build configures it), then
 # $(WINDOWS_DIR)/brickyard-VERSION-win64.zip and $(WINDOWS_DIR)/brickyard-VERSION-win64-setup.exe
 # (packaging/windows).
 # make test-windows-installer: the installer run silently under Wine, the installed
 # headless host saving levels, the uninstaller leaving only what the user made.
 .PHONY: windows test-windows-installer
 
-windows: windows-build
+# The programs alone are built for the packages, not the tests.
+windows:
+	@scripts/install-deps windows
+	JOBS=$(JOBS) scripts/windows-deps $(WINDOWS_DIR)
+	cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+	  -DBRICKYARD_WINDOWS_DIR=$(abspath $(WINDOWS_DIR)) -DCMAKE_BUILD_TYPE=Release \
+	  -DBRICKYARD_WERROR=ON $(CMAKE_FLAGS)
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target windows-packages
 
 test-windows-installer: windows
