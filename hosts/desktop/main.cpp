@@ -8,6 +8,7 @@
 
 #include "app/app.h"
 #include "brickyard_version.h"
+#include "default_folder.h"
 #include "desktop.h"
 #include "level_folder.h"
 #include "user_messages.h"
@@ -93,6 +94,23 @@ void ChooseVideoDrivers() {
 #endif
 }
 
+// Started with no folder where there is no brick library: the platform's own level folder, if
+// it has one, made from the samples while it is missing or empty; the designer's once it
+// holds files, whatever they are.
+void UseDefaultFolder(std::string* directory) {
+  const std::string folder = DefaultLevelFolder();
+  if (folder.empty()) return;
+  std::error_code ec;
+  const bool made =
+      std::filesystem::is_directory(folder, ec) && !std::filesystem::is_empty(folder, ec);
+  std::string error;
+  if (!made && !MakeLevelFolder(folder, &error)) {
+    TellUser("brickyard: " + error);
+    return;
+  }
+  *directory = folder;
+}
+
 // Status 3 tells scripts (make run) to fall back to the headless host.
 constexpr int kNoDisplay = 3;
 
@@ -148,6 +166,7 @@ int main(int argc, char** argv) {
     if (!MakeLevelFolder(newFolder, &error)) return Refuse(error);
     directory = newFolder;
   }
+  if (directory.empty() && !HasBrickList()) UseDefaultFolder(&directory);
   if (!directory.empty() && chdir(directory.c_str()) != 0) {
     return Usage("cannot change to folder " + directory);
   }
