@@ -127,4 +127,4 @@ windows:
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target windows-packages
 
 test-windows-installer: windows
-	tests/windows_installer.sh $(WINDOWS_DIR) .
+	tests/windows/installer.sh $(WINDOWS_DIR) .

@@ -3,7 +3,8 @@
 # own, the installed files, the Start-menu shortcut and the uninstall entry; the installed
 # brickyard-headless.exe loading and saving levels in a level folder and in the installed
 # samples; the silent uninstaller, after which only the level the user saved there is left.
-#   tests/windows_installer.sh WINDOWS_DIR SOURCE     (make test-windows-installer)
+#   tests/windows/installer.sh WINDOWS_DIR SOURCE     (make test-windows-installer; not part
+#   of make test, whose tests/*.sh get a Linux build folder)
 set -uo pipefail
 windows=$(cd "$1" && pwd)
 source=$(cd "$2" && pwd)
