@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -104,7 +105,7 @@ TEST_F(BrickBitmap, PixelsAreStoredInFileOrder) {
 
 TEST_F(BrickBitmap, AFileThatDoesNotOpenIsABlankShortBrick) {
   WriteFile("red.bmp", SolidBmp(32, 0xE01010));
-  ASSERT_EQ(mkdir("folder.bmp", 0755), 0);
+  ASSERT_TRUE(std::filesystem::create_directory("folder.bmp"));
   std::memset(PixelStore, 0xEE, 65536);
   LoadBrickBitmap("missing.bmp");
   LoadBrickBitmap("folder.bmp");
