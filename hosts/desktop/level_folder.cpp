@@ -8,6 +8,8 @@
 #include <system_error>
 #include <vector>
 
+#include "program_file.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -27,7 +29,7 @@ void Undo(const std::vector<fs::path>& made) {
 
 bool FindSamples(std::string* folder, std::string* error) {
   std::error_code ec;
-  const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+  const fs::path program = ProgramFile(&ec);
   if (ec) return Fail(error, "cannot tell where this program is: " + ec.message());
   const fs::path here = program.parent_path();
   fs::path samples = (here / BRICKYARD_INSTALLED_SAMPLES).lexically_normal();
