@@ -4,7 +4,7 @@
 ;            -DICON=brickyard.ico -DOUTFILE=brickyard-1.0.0-win64-setup.exe brickyard.nsi
 ; LISTS holds install.nsh and uninstall.nsh, the folder's files by name, so the uninstaller
 ; removes what was installed and nothing else. Silent: setup.exe /S [/D=FOLDER], and
-; uninstall.exe /S.
+; uninstall.exe /S. /LEVELS ticks "Open .lvl files with Brickyard", for a silent install too.
 Unicode true
 Target amd64-unicode
 ManifestDPIAware true
@@ -41,19 +41,7 @@ VIAddVersionKey "LegalCopyright" "Copyright (c) 2026 the Brickyard developers, M
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
 
-; For every user: the programs under Program Files, the shortcut in the common Start menu,
-; the registry's 64-bit view.
-Function .onInit
-  SetRegView 64
-  SetShellVarContext all
-  ; An earlier installation's folder, where it was put.
-  ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
-  ${If} $0 != ""
-  ${AndIf} $INSTDIR == "$PROGRAMFILES64\Brickyard"
-    StrCpy $INSTDIR $0
-  ${EndIf}
-FunctionEnd
-
+; The uninstaller sees what the installer saw.
 Function un.onInit
   SetRegView 64
   SetShellVarContext all
@@ -94,6 +82,25 @@ Section /o "Open .lvl files with Brickyard" SectionLevels
   WriteRegStr HKLM "Software\Classes\.lvl\OpenWithProgids" "${LEVEL_CLASS}" ""
   System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
 SectionEnd
+
+; After the sections, which it names. For every user: the programs under Program Files, the
+; shortcut in the common Start menu, the registry's 64-bit view.
+Function .onInit
+  SetRegView 64
+  SetShellVarContext all
+  ; An earlier installation's folder, where it was put.
+  ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+  ${If} $0 != ""
+  ${AndIf} $INSTDIR == "$PROGRAMFILES64\Brickyard"
+    StrCpy $INSTDIR $0
+  ${EndIf}
+  ${GetParameters} $1
+  ClearErrors
+  ${GetOptions} $1 "/LEVELS" $2
+  ${IfNot} ${Errors}
+    SectionSetFlags ${SectionLevels} ${SF_SELECTED}
+  ${EndIf}
+FunctionEnd
 
 !insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN
   !insertmacro MUI_DESCRIPTION_TEXT ${SectionPrograms} \

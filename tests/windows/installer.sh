@@ -29,6 +29,8 @@ work="$windows/installer-test"
 rm -rf "$work" "$installed"
 mkdir -p "$work"
 wine reg delete "$uninstall_key" /f /reg:64 >/dev/null 2>&1
+# Another program's .lvl files, which the installer leaves alone unless asked.
+wine reg add 'HKLM\Software\Classes\.lvl' /ve /d Other.Level /f /reg:64 >/dev/null 2>&1
 
 # /D= comes last and is taken whole, so it holds no quotes.
 wine "$setup" /S "/D=C:\\$folder_name" >"$work/setup.log" 2>&1 ||
@@ -48,7 +50,8 @@ strings -el "$shortcut" | grep -qi "$folder_name\\\\brickyard.exe" ||
   fail "the shortcut does not start the installed brickyard.exe"
 wine reg query "$uninstall_key" /v UninstallString /reg:64 2>/dev/null | grep -qi "$folder_name" ||
   fail "no uninstall entry in the registry's 64-bit view"
-wine reg query 'HKLM\Software\Classes\.lvl' /reg:64 >/dev/null 2>&1 &&
+level_class() { wine reg query 'HKLM\Software\Classes\.lvl' /ve /reg:64 2>/dev/null | tr -d '\r' | awk '/REG_SZ/ {print $NF}'; }
+[ "$(level_class)" = "Other.Level" ] ||
   fail ".lvl files are taken over, though that choice is unticked by default"
 
 # The installed headless host in a level folder of the user's: a level loaded and saved
@@ -76,5 +79,24 @@ left=$(cd "$installed" 2>/dev/null && find . | sort | tr '\n' ' ')
   fail "the uninstaller left other than the user's level: $left"
 [ -e "$shortcut" ] && fail "the Start-menu shortcut is left"
 wine reg query "$uninstall_key" /reg:64 >/dev/null 2>&1 && fail "the uninstall entry is left"
-rm -rf "$installed" "$work"
-echo "windows installer: installed as the zip, levels saved by the installed host, uninstalled"
+
+# Installed again, asked to open .lvl files: the association while installed, the other
+# program's back after the uninstall.
+rm -rf "$installed"
+wine "$setup" /S /LEVELS "/D=C:\\$folder_name" >"$work/setup.log" 2>&1 ||
+  fail "the installer with /LEVELS failed: $(cat "$work/setup.log")"
+[ "$(level_class)" = "Brickyard.Level" ] || fail "/LEVELS: .lvl is $(level_class)"
+wine reg query 'HKLM\Software\Classes\Brickyard.Level\shell\open\command' /ve /reg:64 2>/dev/null |
+  grep -qi "$folder_name\\\\brickyard.exe\" \"%1\"" || fail "/LEVELS: no open command for levels"
+wine "$installed/uninstall.exe" /S >"$work/uninstall.log" 2>&1 || fail "the second uninstall failed"
+for _ in $(seq 300); do [ -e "$installed/uninstall.exe" ] || break; sleep 0.1; done
+sleep 0.5
+[ "$(level_class)" = "Other.Level" ] || fail "the uninstaller left .lvl as $(level_class)"
+wine reg query 'HKLM\Software\Classes\Brickyard.Level' /reg:64 >/dev/null 2>&1 &&
+  fail "the uninstaller left the Brickyard.Level class"
+[ -e "$installed" ] && fail "the second uninstall left $(find "$installed")"
+
+wine reg delete 'HKLM\Software\Classes\.lvl' /f /reg:64 >/dev/null 2>&1
+rm -rf "$work"
+echo "windows installer: installed as the zip, levels saved by the installed host, uninstalled;"
+echo "  .lvl files opened with Brickyard only when asked, and given back by the uninstaller"
