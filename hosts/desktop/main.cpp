@@ -9,6 +9,8 @@
 #include "brickyard_version.h"
 #include "desktop.h"
 #include "level_folder.h"
+#include "platform/pc/machine.h"
+#include "standard_streams.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -87,6 +89,9 @@ int NoDisplay(const char* why) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  UseBinaryStandardStreams();
+  pc::SetFileNoticeSink(
+      [](const char* text) { std::fprintf(stderr, "brickyard: warning: %s\n", text); });
   std::string directory, newFolder;
   bool makeFolder = false;
   int scale = 0;  // 0: chosen to fit the screen
