@@ -106,14 +106,19 @@ bool KeepsName(const std::wstring& wide) {
 
 }  // namespace
 
-bool WindowsNameFromBytes(const std::string& bytes, std::wstring* wide) {
-  wide->clear();
+std::wstring WideFromBytes(const std::string& bytes) {
+  std::wstring wide;
   std::u32string points;
   if (DecodeUtf8(bytes, &points)) {
-    for (uint32_t point : points) AppendUtf16(point, wide);
+    for (uint32_t point : points) AppendUtf16(point, &wide);
   } else {
-    for (char c : bytes) wide->push_back(static_cast<wchar_t>(Cp437ToUnicode(static_cast<uint8_t>(c))));
+    for (char c : bytes) wide.push_back(static_cast<wchar_t>(Cp437ToUnicode(static_cast<uint8_t>(c))));
   }
+  return wide;
+}
+
+bool WindowsNameFromBytes(const std::string& bytes, std::wstring* wide) {
+  *wide = WideFromBytes(bytes);
   if (bytes.empty() || !KeepsName(*wide)) {
     wide->clear();
     return false;

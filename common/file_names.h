@@ -14,6 +14,9 @@
 // separated by / or \; "." and ".." are the folders they always are.
 bool WindowsNameFromBytes(const std::string& bytes, std::wstring* wide);
 
+// The UTF-16 of bytes by the same rule, whatever name they make.
+std::wstring WideFromBytes(const std::string& bytes);
+
 // UTF-8 for a name Windows gave (the program's own path, a folder's entries): how the
 // programs keep every name they did not read from a file. Unpaired surrogates become U+FFFD.
 std::string BytesFromWindowsName(const std::wstring& wide);

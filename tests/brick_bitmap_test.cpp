@@ -14,6 +14,7 @@
 #include "bricks/bricks.h"
 #include "palette/palette.h"
 #include "support/bmp.h"
+#include "support/host_system.h"
 #include "support/machine.h"
 
 namespace {
@@ -201,6 +202,8 @@ class ImageMagickBitmap : public BrickBitmap {
 };
 
 TEST_F(ImageMagickBitmap, ReadsWhatConvertWrites) {
+  const std::string why = WhyNoImageMagickShell();
+  if (!why.empty()) GTEST_SKIP() << why;
   // A short brick with four marked corners, and a tall vertical gradient with two.
   const std::string shortBmp = folder_ + "/im_short.bmp", tallBmp = folder_ + "/im_tall.bmp";
   const std::string makeShort =

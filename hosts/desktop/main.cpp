@@ -11,6 +11,8 @@
 #include "default_folder.h"
 #include "desktop.h"
 #include "level_folder.h"
+#include "platform/pc/machine.h"
+#include "standard_streams.h"
 #include "user_messages.h"
 
 #if defined(__has_feature)
@@ -122,6 +124,9 @@ int NoDisplay(const std::string& why) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  UseBinaryStandardStreams();
+  pc::SetFileNoticeSink(
+      [](const char* text) { TellUser(std::string("brickyard: warning: ") + text); });
   std::string directory, newFolder, place;
   bool makeFolder = false;
   int scale = 0;  // 0: chosen to fit the screen

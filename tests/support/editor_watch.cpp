@@ -11,6 +11,7 @@
 #include "bricks/bricks.h"
 #include "display/display.h"
 #include "editor/editor.h"
+#include "host_system.h"
 #include "palette/palette.h"
 #include "platform/pc/machine.h"
 #include "program_state.h"
@@ -167,15 +168,23 @@ std::string CheckFrameLayout() {
 EditorWatch::FileState EditorWatch::Look(const std::string& name) {
   FileState state;
   std::error_code ec;
-  const std::filesystem::file_status status = std::filesystem::symlink_status(name, ec);
+  const std::filesystem::path path = PathFromBytes(name);
+  const std::filesystem::file_status status = std::filesystem::symlink_status(path, ec);
   if (ec || !std::filesystem::exists(status)) return state;
   state.exists = true;
   state.regular = std::filesystem::is_regular_file(status);
   if (state.regular) {
-    std::ifstream in(name, std::ios::binary);
+    std::ifstream in(path, std::ios::binary);
     state.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
   return state;
+}
+
+// A name as Listing shows the file it names: its bytes on POSIX; on Windows, UTF-8 of the
+// UTF-16 name they open.
+static std::string Listed(const std::string& name) {
+  const std::u8string listed = PathFromBytes(name).u8string();
+  return std::string(listed.begin(), listed.end());
 }
 
 std::set<std::string> EditorWatch::Listing() {
@@ -244,7 +253,7 @@ std::string EditorWatch::CheckPending() {
       if (saved) {
         if (freshMessage && EditorClock.messageCode == kMessageSaveFailed)
           return "a save that worked says it failed: " + name_;
-        if (name_.find('/') == std::string::npos) listing_.insert(name_);
+        if (name_.find('/') == std::string::npos) listing_.insert(Listed(name_));
         if (listing != listing_) return "a save left files behind: " + name_;
         return "";
       }

@@ -3,7 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
+
+// The path the programs open for a name's bytes: the bytes themselves on POSIX; on Windows
+// their UTF-16 by the programs' rule (UTF-8, else code page 437).
+std::filesystem::path PathFromBytes(const std::string& bytes);
 
 // A limit on the size of the files this process writes, as a full disk meets one process.
 std::string WhyNoFileSizeLimit();
@@ -13,6 +18,10 @@ void LiftFileSizeLimit();
 // A folder's write permission, which binds this process.
 std::string WhyFolderPermissionsDoNotBind();
 void SetFolderWritable(const std::string& folder, bool writable);
+
+// ImageMagick's convert run through a POSIX shell (std::system), to check the programs'
+// readers and writers against a third one.
+std::string WhyNoImageMagickShell();
 
 // A shell at /bin/sh and /dev/full, the device every write to fails on.
 std::string WhyNoFullDevice();

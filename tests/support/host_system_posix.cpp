@@ -12,6 +12,8 @@ rlimit SavedLimit{};
 void (*SavedSignal)(int) = SIG_DFL;
 }  // namespace
 
+std::filesystem::path PathFromBytes(const std::string& bytes) { return bytes; }
+
 std::string WhyNoFileSizeLimit() { return ""; }
 
 void LimitFileSize(uint64_t bytes) {
@@ -33,6 +35,9 @@ std::string WhyFolderPermissionsDoNotBind() {
 void SetFolderWritable(const std::string& folder, bool writable) {
   chmod(folder.c_str(), writable ? 0755 : 0555);
 }
+
+// The tests say themselves that convert is missing: install-deps installs it.
+std::string WhyNoImageMagickShell() { return ""; }
 
 std::string WhyNoFullDevice() {
   if (access("/bin/sh", X_OK) != 0) return "no /bin/sh";

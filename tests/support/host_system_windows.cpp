@@ -1,6 +1,10 @@
 // Windows has none of them.
 #include "host_system.h"
 
+#include "file_names.h"
+
+std::filesystem::path PathFromBytes(const std::string& bytes) { return WideFromBytes(bytes); }
+
 std::string WhyNoFileSizeLimit() { return "Windows has no limit on the size of a process's files"; }
 void LimitFileSize(uint64_t) {}
 void LiftFileSizeLimit() {}
@@ -11,3 +15,7 @@ std::string WhyFolderPermissionsDoNotBind() {
 void SetFolderWritable(const std::string&, bool) {}
 
 std::string WhyNoFullDevice() { return "Windows has no device that every write fails on"; }
+
+std::string WhyNoImageMagickShell() {
+  return "ImageMagick is the build machine's, run through a POSIX shell";
+}

@@ -13,6 +13,7 @@
 
 #include "app/app.h"
 #include "display/display.h"
+#include "host_system.h"
 #include "platform/pc/machine.h"
 #include "program_state.h"
 
@@ -88,12 +89,12 @@ void CopyFolder(const std::string& from, const std::string& to) {
 }
 
 std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(PathFromBytes(path), std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::ofstream out(PathFromBytes(path), std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
