@@ -6,6 +6,8 @@
 #   make package    the Debian package build/release/brickyard_VERSION_ARCH.deb
 #   make windows-build  the Windows programs, cross-built with MinGW-w64 (build/windows/release)
 #   make test-windows   that build's tests under Wine, with a virtual X display
+#   make windows        the Windows zip and installer in build/windows/ (packaging/windows)
+#   make test-windows-installer  the installer, the installed programs, the uninstaller under Wine
 #   make web, make serve-web, make fuzz, make format, make clean
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build/release
