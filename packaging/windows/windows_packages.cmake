@@ -5,7 +5,12 @@
 set(stage ${WORK}/stage)
 set(folder ${stage}/${PACKAGE})
 file(REMOVE_RECURSE ${stage})
-execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${folder} --strip
+# strip stamps a PE file with the time it wrote it, unless SOURCE_DATE_EPOCH names one: the
+# release's, so that the same programs make the same packages.
+execute_process(COMMAND date -u -d "${RELEASE_DATE}" +%s OUTPUT_VARIABLE epoch
+                OUTPUT_STRIP_TRAILING_WHITESPACE)
+execute_process(COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${epoch}
+                        ${CMAKE_COMMAND} --install ${BUILD} --prefix ${folder} --strip
                 OUTPUT_QUIET RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmake --install into ${folder} failed")
@@ -33,9 +38,10 @@ foreach(program ${programs})
   endforeach()
 endforeach()
 
-# The zip: the folder, its files in name order, dated by the release.
+# The zip: the folder, its files in name order, dated by the release (in the installer too).
 file(GLOB_RECURSE files RELATIVE ${stage} ${folder}/*)
 list(SORT files)
+execute_process(COMMAND touch -d @${epoch} ${files} WORKING_DIRECTORY ${stage})
 set(zip ${OUT}/${PACKAGE}.zip)
 file(REMOVE ${zip})
 execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${zip} --format=zip --mtime=${RELEASE_DATE}
