@@ -26,11 +26,20 @@ installed="$drive/$folder_name"
 shortcut="$drive/ProgramData/Microsoft/Windows/Start Menu/Programs/Brickyard.lnk"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Brickyard'
 work="$windows/installer-test"
+# A prefix made or updated by its first program goes on setting up its registry after that
+# program ends: let it finish before the test writes there.
+wine cmd /c exit >/dev/null 2>&1
+wineserver -w
 rm -rf "$work" "$installed"
 mkdir -p "$work"
 wine reg delete "$uninstall_key" /f /reg:64 >/dev/null 2>&1
 # Another program's .lvl files, which the installer leaves alone unless asked.
+level_class() {
+  wine reg query 'HKLM\Software\Classes\.lvl' /ve /reg:64 2>/dev/null | tr -d '\r' |
+    awk '/REG_SZ/ {print $NF}'
+}
 wine reg add 'HKLM\Software\Classes\.lvl' /ve /d Other.Level /f /reg:64 >/dev/null 2>&1
+[ "$(level_class)" = "Other.Level" ] || fail "cannot give .lvl to another program for the test"
 
 # /D= comes last and is taken whole, so it holds no quotes.
 wine "$setup" /S "/D=C:\\$folder_name" >"$work/setup.log" 2>&1 ||
@@ -50,9 +59,33 @@ strings -el "$shortcut" | grep -qi "$folder_name\\\\brickyard.exe" ||
   fail "the shortcut does not start the installed brickyard.exe"
 wine reg query "$uninstall_key" /v UninstallString /reg:64 2>/dev/null | grep -qi "$folder_name" ||
   fail "no uninstall entry in the registry's 64-bit view"
-level_class() { wine reg query 'HKLM\Software\Classes\.lvl' /ve /reg:64 2>/dev/null | tr -d '\r' | awk '/REG_SZ/ {print $NF}'; }
 [ "$(level_class)" = "Other.Level" ] ||
   fail ".lvl files are taken over, though that choice is unticked by default"
+
+# The installed editor started as the Start menu starts it, in its own folder, with no display
+# here: Documents\Brickyard (Documents moved into the test's folder for the while) made from
+# the installed samples, then the status for no display; started again, the folder is the
+# user's and stays as it is.
+shell_folders='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders'
+restore_documents() {
+  wine reg add "$shell_folders" /v Personal /t REG_EXPAND_SZ /d '%USERPROFILE%\Documents' /f \
+    >/dev/null 2>&1
+}
+trap restore_documents EXIT
+mkdir -p "$work/Documents"
+wine reg add "$shell_folders" /v Personal /t REG_EXPAND_SZ /d "Z:${work//\//\\}\\Documents" /f \
+  >/dev/null 2>&1 || fail "cannot move Documents for the test"
+first_run() { (cd "$installed" && env -u DISPLAY wine brickyard.exe >"$work/first.log" 2>&1); }
+first_run
+[ $? -eq 3 ] || fail "first run: not the status for no display: $(cat "$work/first.log")"
+diff -r "$installed/samples" "$work/Documents/Brickyard" >/dev/null ||
+  fail "first run: Documents\Brickyard is not a copy of the samples: $(cat "$work/first.log")"
+rm "$work/Documents/Brickyard/"*.bmp
+echo mine >"$work/Documents/Brickyard/mine.lvl"
+first_run
+[ -f "$work/Documents/Brickyard/mine.lvl" ] && ! ls "$work/Documents/Brickyard/"*.bmp >/dev/null 2>&1 ||
+  fail "second run: the user's Documents\Brickyard was made again"
+restore_documents
 
 # The installed headless host in a level folder of the user's: a level loaded and saved
 # again byte for byte, a brick placed and saved; and a level saved into the installed samples.
