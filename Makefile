@@ -64,6 +64,12 @@ windows-build:
 	  -DBRICKYARD_WERROR=ON $(CMAKE_FLAGS)
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
+# Every test of the suite that does not need Linux itself, under Wine on a virtual X display;
+# the desktop window test compares the Windows window with the Linux headless host.
+test-windows: windows-build $(BUILD)/.configured
+	cmake --build $(BUILD) -j $(JOBS) --target brickyard-headless
+	scripts/run-windows-tests $(WINDOWS_BUILD) $(WINDOWS_DIR) $(abspath $(BUILD))/brickyard-headless $(JOBS)
+
 # The long soak, then each fuzz target for FUZZ_SECONDS (findings fail the run), ending with
 # the fuzz targets' table.
 FUZZ_SECONDS ?= 60

@@ -10,7 +10,8 @@ WriteNoticeSink NoticeSink = nullptr;
 void SetWriteNoticeSink(WriteNoticeSink sink) { NoticeSink = sink; }
 
 void NoticeFolderNotFlushed(const std::string& path, const std::string& reason) {
-  const std::string text = path + " was written, but its folder could not be flushed to the disk (" +
+  const std::string text = path +
+                           " was written, but its folder could not be flushed to the disk (" +
                            reason + "); a power cut now could lose it";
   if (NoticeSink != nullptr) {
     NoticeSink(text);

@@ -1,6 +1,4 @@
 // Whole-file reads and atomic writes on a POSIX system.
-#include "atomic_file.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +6,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include "atomic_file.h"
 
 bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* error) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -42,7 +42,9 @@ bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* err
 // holding the old file under the name, or neither.
 static bool FlushFolderOf(const std::string& path, std::string* reason) {
   const size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const std::string folder = slash == std::string::npos ? "."
+                             : slash == 0               ? "/"
+                                                        : path.substr(0, slash);
   const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
     *reason = std::strerror(errno);

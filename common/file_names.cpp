@@ -63,8 +63,8 @@ bool IsDeviceName(const std::wstring& part) {
   while (end > 0 && part[end - 1] == L' ') --end;
   std::wstring base;
   for (size_t i = 0; i < end; ++i) base.push_back(Upper(part[i]));
-  if (base == L"CON" || base == L"PRN" || base == L"AUX" || base == L"NUL" ||
-      base == L"CONIN$" || base == L"CONOUT$") {
+  if (base == L"CON" || base == L"PRN" || base == L"AUX" || base == L"NUL" || base == L"CONIN$" ||
+      base == L"CONOUT$") {
     return true;
   }
   // The digit may be 1-9, or superscript 1, 2 or 3.
@@ -112,7 +112,8 @@ std::wstring WideFromBytes(const std::string& bytes) {
   if (DecodeUtf8(bytes, &points)) {
     for (uint32_t point : points) AppendUtf16(point, &wide);
   } else {
-    for (char c : bytes) wide.push_back(static_cast<wchar_t>(Cp437ToUnicode(static_cast<uint8_t>(c))));
+    for (char c : bytes)
+      wide.push_back(static_cast<wchar_t>(Cp437ToUnicode(static_cast<uint8_t>(c))));
   }
   return wide;
 }

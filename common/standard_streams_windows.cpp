@@ -1,10 +1,10 @@
 // Windows' C library opens the standard streams in text mode.
-#include "standard_streams.h"
-
 #include <fcntl.h>
 #include <io.h>
 
 #include <cstdio>
+
+#include "standard_streams.h"
 
 void UseBinaryStandardStreams() {
   _setmode(_fileno(stdin), _O_BINARY);

@@ -3,6 +3,9 @@
 # PC keystrokes, the saved level and the window's picture match the headless host's run
 # of the same keys, and quitting (Esc, SIGTERM with a prompt open) takes the program's
 # own way out. Arguments: build folder, source folder.
+# The Windows build (brickyard.exe, run through Wine by make test-windows) takes the display
+# the run's Wine desktop lives on, quits with a prompt open by Alt+F4 rather than SIGTERM, and
+# is compared with BRICKYARD_REFERENCE_HEADLESS, the Linux headless host, when it is given.
 set -uo pipefail
 build=$(cd "$1" && pwd)
 source=$(cd "$2" && pwd)
@@ -14,6 +17,12 @@ for tool in Xvfb xdotool import compare convert; do
   command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/install-deps desktop)"
 done
 [ -f "$source/samples/Bricks.lst" ] || skip "no sample library in samples/"
+windows=""
+[ -e "$build/brickyard.exe" ] && windows=yes
+if [ -n "$windows" ]; then
+  [ -n "${DISPLAY:-}" ] || skip "Wine's desktop needs the display make test-windows starts"
+fi
+reference=${BRICKYARD_REFERENCE_HEADLESS:-$build/brickyard-headless}
 
 work="$build/desktop_window"
 rm -rf "$work"
@@ -29,11 +38,13 @@ cleanup() {
 trap cleanup EXIT
 
 # The server picks a free display number itself and tells it on descriptor 3.
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
+if [ -z "$windows" ]; then
+  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb=$!
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+  export DISPLAY=":$(head -n1 "$work/display")"
+fi
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER SDL_RENDER_DRIVER
 
 # Options and the missing display, before any window.
@@ -53,10 +64,13 @@ refused -C "$work/quit" "$work/desktop"
 "$build/brickyard" --help --bogus >"$work/out" 2>"$work/err"
 [ $? -eq 0 ] && grep -q '^usage: brickyard ' "$work/out" && [ ! -s "$work/err" ] ||
   fail "--help: not the usage on standard output with status 0"
-env -u DISPLAY "$build/brickyard" -C "$work/quit" >"$work/out" 2>"$work/err"
-[ $? -eq 3 ] || fail "no display: status is not 3"
-[ "$(wc -l <"$work/err")" -eq 1 ] && grep -q "no display" "$work/err" ||
-  fail "no display: not one line saying so: $(cat "$work/err")"
+# Windows always has a display.
+if [ -z "$windows" ]; then
+  env -u DISPLAY "$build/brickyard" -C "$work/quit" >"$work/out" 2>"$work/err"
+  [ $? -eq 3 ] || fail "no display: status is not 3"
+  [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q "no display" "$work/err" ||
+    fail "no display: not one line saying so: $(cat "$work/err")"
+fi
 
 # Starts the editor in folder $1 (given as -C $1, or as the rest of the arguments) and waits
 # for its window and its first editor frame: the eraser outline in the brush selector
@@ -105,7 +119,7 @@ timeout 10 import -window "$window" "$work/window.png" || fail "no screenshot of
 xdotool key Escape
 expect_goodbye "$work/desktop" "Esc"
 
-"$build/brickyard-headless" -C "$work/headless" --keys \
+"$reference" -C "$work/headless" --keys \
   'right right right down down plus space left up plus space shift+f1 "lev1.lvl" enter
    wait 5 shot headless.png' >"$work/headless.out" 2>&1 || fail "headless run: $(cat "$work/headless.out")"
 cmp "$work/desktop/lev1.lvl" "$work/headless/lev1.lvl" || fail "saved levels differ"
@@ -118,13 +132,18 @@ convert "$work/headless/headless.png" -sample 200% -crop 1280x640+0+0 +repage "$
 differing=$(compare -metric AE "$work/window-grid.png" "$work/headless-grid.png" null: 2>&1)
 [ "$differing" = "0" ] || fail "the window's grid differs from the headless picture in $differing pixels"
 
-# 2. SIGTERM with the save prompt open: two Esc close the prompt and the program; nothing saved.
-# The editor is given a level of the folder, as a file manager opens one.
+# 2. SIGTERM (Windows: Alt+F4) with the save prompt open: two Esc close the prompt and the
+# program; nothing saved. The editor is given a level of the folder, as a file manager opens one.
 start_editor "$work/quit" "$work/quit/demo.lvl"
 xdotool key --delay 40 shift+F1 a b
 sleep 0.5
-kill -TERM "$editor"
-expect_goodbye "$work/quit" "SIGTERM"
-[ -e "$work/quit/ab" ] && fail "SIGTERM saved the level"
+if [ -n "$windows" ]; then
+  xdotool key alt+F4
+  expect_goodbye "$work/quit" "Alt+F4"
+else
+  kill -TERM "$editor"
+  expect_goodbye "$work/quit" "SIGTERM"
+fi
+[ -e "$work/quit/ab" ] && fail "quitting saved the level"
 
 echo "desktop window: keys, saved level, picture and goodbye as the headless host"

@@ -1,12 +1,13 @@
 // Host keys to PC keystrokes, as a table against the BIOS's bytes, and code page 437
 // against the system's own conversion (iconv on Linux, MultiByteToWideChar on Windows).
+#include "pc_keys.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 
 #include "code_page_437.h"
-#include "pc_keys.h"
 #include "system_cp437.h"
 
 namespace {

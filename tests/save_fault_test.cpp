@@ -2,6 +2,7 @@
 // byte for byte as it was, no file is left behind, and the message line says
 // "Save Failed". A save that works is the control.
 #include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -30,7 +31,8 @@ std::string OldLevel() {
 
 std::set<std::string> Listing(const std::string& folder) {
   std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.insert(entry.path().filename().string());
   return names;
 }
 
@@ -125,6 +127,8 @@ TEST_F(SaveFault, AWorkingSaveReplacesTheLevelAndSaysNothing) {
   EXPECT_EQ(outcome.messageTimer, 0);
   EXPECT_TRUE(outcome.blank);
   EXPECT_EQ(outcome.listing, listing_);
+  EXPECT_EQ(pc::GetCounters().fileRenames, 1u);
+  EXPECT_EQ(pc::GetCounters().folderFlushes, 1u) << "the folder is flushed after the rename";
 }
 
 // Every step of the save failing in turn, at the file service.
@@ -143,6 +147,25 @@ TEST_F(SaveFault, AnyFailingStepLeavesTheOldLevel) {
     const pc::FileFault fault = c.fault;
     ExpectFailedAndKept(Save(folder_, "keep.lev", [fault] { pc::InjectFileFault(fault); }));
   }
+}
+
+// A folder not flushed after the rename: the level is saved all the same, the prompt line
+// says nothing, and the file services tell the user through their notice sink.
+TEST_F(SaveFault, AFolderNotFlushedAfterTheRenameKeepsTheSave) {
+  static std::vector<std::string> notices;
+  notices.clear();
+  pc::SetFileNoticeSink([](const char* text) { notices.emplace_back(text); });
+  const Outcome outcome =
+      Save(folder_, "keep.lev", [] { pc::InjectFileFault(pc::FileFault::FolderFlush); });
+  pc::SetFileNoticeSink(nullptr);
+  ASSERT_TRUE(outcome.regular);
+  EXPECT_NE(outcome.file, OldLevel()) << "the save did not happen";
+  EXPECT_EQ(outcome.messageTimer, 0);
+  EXPECT_TRUE(outcome.blank) << "the prompt line is not blank";
+  EXPECT_EQ(outcome.listing, listing_);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].rfind("keep.lev was saved, but its folder could not be flushed", 0), 0u)
+      << notices[0];
 }
 
 TEST_F(SaveFault, AFolderInTheFilesPlaceStaysAsItWas) {

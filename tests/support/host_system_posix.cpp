@@ -1,11 +1,11 @@
 // The POSIX systems' limits, permissions and devices.
-#include "host_system.h"
-
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
+
+#include "host_system.h"
 
 namespace {
 rlimit SavedLimit{};
@@ -19,7 +19,8 @@ std::string WhyNoFileSizeLimit() { return ""; }
 void LimitFileSize(uint64_t bytes) {
   getrlimit(RLIMIT_FSIZE, &SavedLimit);
   SavedSignal = std::signal(SIGXFSZ, SIG_IGN);
-  const rlimit small{static_cast<rlim_t>(bytes), SavedLimit.rlim_max};  // soft only: it can be raised again
+  const rlimit small{static_cast<rlim_t>(bytes),
+                     SavedLimit.rlim_max};  // soft only: it can be raised again
   setrlimit(RLIMIT_FSIZE, &small);
 }
 

@@ -1,7 +1,6 @@
 // Windows has none of them.
-#include "host_system.h"
-
 #include "file_names.h"
+#include "host_system.h"
 
 std::filesystem::path PathFromBytes(const std::string& bytes) { return WideFromBytes(bytes); }
 

@@ -66,8 +66,8 @@ std::vector<int> DirtyPages() {
 
 std::string ScratchFolder(const std::string& name) {
   const std::string path = std::string(BRICKYARD_BINARY_DIR) + "/scratch/" +
-                           ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-                           "-" + name + "-" + std::to_string(getpid());
+                           ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+                           name + "-" + std::to_string(getpid());
   std::filesystem::remove_all(path);
   std::filesystem::create_directories(path);
   return path;

@@ -11,8 +11,8 @@ std::wstring Wide(const std::string& bytes) {
   std::wstring wide;
   if (!WindowsNameFromBytes(bytes, &wide)) {
     // Not a file name (an argument with a '*', say): UTF-8 as it is.
-    const int length = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()),
-                                           nullptr, 0);
+    const int length =
+        MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
     wide.resize(static_cast<size_t>(length));
     MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), wide.data(),
                         length);

@@ -4,5 +4,6 @@
 
 #include <cstdint>
 
-// The Unicode character of a byte, 128 to 255; 0 when the system has no converter for the code page.
+// The Unicode character of a byte, 128 to 255; 0 when the system has no converter for the code
+// page.
 uint32_t SystemCp437(uint8_t value);

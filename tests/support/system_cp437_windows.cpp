@@ -1,7 +1,7 @@
 // Code page 437 through Windows' MultiByteToWideChar.
-#include "system_cp437.h"
-
 #include <windows.h>
+
+#include "system_cp437.h"
 
 uint32_t SystemCp437(uint8_t value) {
   const char in[1] = {static_cast<char>(value)};

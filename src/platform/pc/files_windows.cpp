@@ -2,9 +2,9 @@
 // page 437; a name Windows would change or cannot hold opens nothing), files open with
 // CreateFileW and count only when they are disk files, and a save replaces its target with
 // MoveFileExW, which with MOVEFILE_WRITE_THROUGH returns once the rename is on the disk.
-#include <windows.h>
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 
 #include <cstdio>
 
@@ -35,8 +35,8 @@ static HANDLE OpenRegular(const char* name, bool write) {
 
 static int HandleToDescriptor(HANDLE file, bool write) {
   if (file == INVALID_HANDLE_VALUE) return -1;
-  const int fd =
-      _open_osfhandle(reinterpret_cast<intptr_t>(file), (write ? _O_WRONLY : _O_RDONLY) | _O_BINARY);
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file),
+                                 (write ? _O_WRONLY : _O_RDONLY) | _O_BINARY);
   if (fd < 0) CloseHandle(file);
   return fd;
 }

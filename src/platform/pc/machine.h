@@ -21,10 +21,10 @@ constexpr uint32_t kBankBytes = 65536;  // window A granularity and size
 // Calls that reached each service since power-on.
 struct Counters {
   uint64_t ems41 = 0, ems43 = 0, ems44 = 0, ems45 = 0;
-  uint64_t emsRefused = 0;      // requests the driver answered with an error status
-  uint64_t emsPageCopies = 0;   // 16 KiB copies the board made to map pages
+  uint64_t emsRefused = 0;     // requests the driver answered with an error status
+  uint64_t emsPageCopies = 0;  // 16 KiB copies the board made to map pages
   uint64_t vesa4F02 = 0, vesa4F05 = 0;
-  uint64_t bankCopies = 0;      // 64 KiB copies the card made to move window A
+  uint64_t bankCopies = 0;  // 64 KiB copies the card made to move window A
   uint64_t bios00 = 0;
   uint64_t port3C6 = 0, port3C8 = 0, port3C9 = 0, portOther = 0;
   uint64_t keyTests = 0, keyReads = 0;
