@@ -136,3 +136,6 @@ windows:
 
 test-windows-installer: windows
 	tests/windows/installer.sh $(WINDOWS_DIR) .
+
+# make test-windows runs it too, before the suite (make runs the prerequisites in order).
+test-windows: test-windows-installer

@@ -29,7 +29,7 @@ work="$windows/installer-test"
 # A prefix made or updated by its first program goes on setting up its registry after that
 # program ends: let it finish before the test writes there.
 wine cmd /c exit >/dev/null 2>&1
-wineserver -w
+timeout 60 wineserver -w
 rm -rf "$work" "$installed"
 mkdir -p "$work"
 wine reg delete "$uninstall_key" /f /reg:64 >/dev/null 2>&1
