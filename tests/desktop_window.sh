@@ -72,20 +72,19 @@ if [ -z "$windows" ]; then
     fail "no display: not one line saying so: $(cat "$work/err")"
 fi
 
-# Starts the editor in folder $1 (given as -C $1, or as the rest of the arguments) and waits
-# for its window and its first editor frame: the eraser outline in the brush selector
-# (x 0..57, y 368..463 at scale 1).
+# Starts the editor in folder $1 (or with the options after it, its output beside $1) and waits for its window and its first editor frame:
+# the eraser outline in the brush selector (x 0..57, y 368..463 at scale 1).
 start_editor() {
-  local folder=$1
+  local at=$1
   shift
-  [ $# -eq 0 ] && set -- -C "$folder"
-  "$build/brickyard" --scale 2 "$@" >"$folder.out" 2>"$folder.err" &
+  [ $# -eq 0 ] && set -- -C "$at"
+  "$build/brickyard" --scale 2 "$@" >"$at.out" 2>"$at.err" &
   editor=$!
   window=$(timeout 30 xdotool search --sync --name '^Brickyard$' | head -n1)
-  [ -n "$window" ] || fail "no Brickyard window: $(cat "$folder.err")"
+  [ -n "$window" ] || fail "no Brickyard window: $(cat "$at.err")"
   local drawn=""
   for _ in $(seq 150); do
-    kill -0 "$editor" 2>/dev/null || fail "the editor ended before its first frame: $(cat "$folder.out" "$folder.err")"
+    kill -0 "$editor" 2>/dev/null || fail "the editor ended before its first frame: $(cat "$at.out" "$at.err")"
     timeout 10 import -window "$window" -crop 116x192+0+736 +repage "$work/selector.png" 2>/dev/null &&
       [ "$(convert "$work/selector.png" -format %k info:)" -gt 1 ] && drawn=yes && break
     sleep 0.2
@@ -145,5 +144,14 @@ else
   expect_goodbye "$work/quit" "SIGTERM"
 fi
 [ -e "$work/quit/ab" ] && fail "quitting saved the level"
+
+# 3. --new into a new folder whose name has a space and is not ASCII: the samples beside the
+# program (from the build folder, the source tree's) are copied there, and the editor opens.
+new="$work/new levels/$(printf '\303\251t\303\251')"
+start_editor "$work/new" --new "$new"
+xdotool key Escape
+expect_goodbye "$work/new" "--new"
+cmp -s "$source/samples/Bricks.lst" "$new/Bricks.lst" && cmp -s "$source/samples/red.bmp" "$new/red.bmp" ||
+  fail "--new did not copy the samples into $new: $(ls "$work/new levels")"
 
 echo "desktop window: keys, saved level, picture and goodbye as the headless host"

@@ -11,6 +11,7 @@
 #include "default_folder.h"
 #include "desktop.h"
 #include "level_folder.h"
+#include "path_bytes.h"
 #include "platform/pc/machine.h"
 #include "standard_streams.h"
 #include "user_messages.h"
@@ -55,13 +56,14 @@ int Refuse(const std::string& message) {
 // file manager): the folder itself, or the folder the file is in.
 bool FolderOf(const std::string& place, std::string* folder) {
   std::error_code ec;
-  const std::filesystem::file_status status = std::filesystem::status(place, ec);
+  const std::filesystem::path path = PathFromBytes(place);
+  const std::filesystem::file_status status = std::filesystem::status(path, ec);
   if (!std::filesystem::exists(status)) return false;
   if (std::filesystem::is_directory(status)) {
     *folder = place;
   } else {
-    const std::filesystem::path parent = std::filesystem::path(place).parent_path();
-    *folder = parent.empty() ? "." : parent.string();
+    const std::filesystem::path parent = path.parent_path();
+    *folder = parent.empty() ? "." : BytesFromPath(parent);
   }
   return true;
 }
@@ -103,8 +105,8 @@ void UseDefaultFolder(std::string* directory) {
   const std::string folder = DefaultLevelFolder();
   if (folder.empty()) return;
   std::error_code ec;
-  const bool made =
-      std::filesystem::is_directory(folder, ec) && !std::filesystem::is_empty(folder, ec);
+  const std::filesystem::path path = PathFromBytes(folder);
+  const bool made = std::filesystem::is_directory(path, ec) && !std::filesystem::is_empty(path, ec);
   std::string error;
   if (!made && !MakeLevelFolder(folder, &error)) {
     TellUser("brickyard: " + error);

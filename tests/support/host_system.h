@@ -3,12 +3,9 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 
-// The path the programs open for a name's bytes: the bytes themselves on POSIX; on Windows
-// their UTF-16 by the programs' rule (UTF-8, else code page 437).
-std::filesystem::path PathFromBytes(const std::string& bytes);
+#include "path_bytes.h"  // PathFromBytes: the path the programs open for a name's bytes
 
 // A limit on the size of the files this process writes, as a full disk meets one process.
 std::string WhyNoFileSizeLimit();

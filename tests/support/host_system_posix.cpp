@@ -12,8 +12,6 @@ rlimit SavedLimit{};
 void (*SavedSignal)(int) = SIG_DFL;
 }  // namespace
 
-std::filesystem::path PathFromBytes(const std::string& bytes) { return bytes; }
-
 std::string WhyNoFileSizeLimit() { return ""; }
 
 void LimitFileSize(uint64_t bytes) {

@@ -1,8 +1,5 @@
 // Windows has none of them.
-#include "file_names.h"
 #include "host_system.h"
-
-std::filesystem::path PathFromBytes(const std::string& bytes) { return WideFromBytes(bytes); }
 
 std::string WhyNoFileSizeLimit() { return "Windows has no limit on the size of a process's files"; }
 void LimitFileSize(uint64_t) {}
