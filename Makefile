@@ -4,6 +4,10 @@
 #   make bench      the benchmarks
 #   make install    install the release build into PREFIX (default /usr/local); DESTDIR stages
 #   make package    the Debian package build/release/brickyard_VERSION_ARCH.deb
+#   make windows-build  the Windows programs, cross-built with MinGW-w64 (build/windows/release)
+#   make test-windows   that build's tests under Wine, with a virtual X display
+#   make windows        the Windows zip and installer in build/windows/ (packaging/windows)
+#   make test-windows-installer  the installer, the installed programs, the uninstaller under Wine
 #   make web, make serve-web, make fuzz, make format, make clean
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build/release
@@ -16,7 +20,7 @@ DESTDIR ?=
 # Debian's emscripten runs its JavaScript tools with the system's node modules.
 EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs$${NODE_PATH:+:$$NODE_PATH}
 
-.PHONY: all run test bench fuzz coverage deps clean format web serve-web web-dist install package
+.PHONY: windows-build test-windows all run test bench fuzz coverage deps clean format web serve-web web-dist install package
 
 all: $(BUILD)/.configured
 	cmake --build $(BUILD) -j $(JOBS)
@@ -51,6 +55,24 @@ test:
 	  -DBRICKYARD_SANITIZE=ON -DBRICKYARD_WERROR=ON $(CMAKE_FLAGS)
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 	cd $(TEST_BUILD) && ctest -j $(JOBS) --output-on-failure
+
+# The Windows cross build: SDL2, libpng and GoogleTest cross-built once into
+# $(WINDOWS_DIR)/deps, then the programs and the tests with cmake/mingw-w64.cmake.
+WINDOWS_DIR ?= build/windows
+WINDOWS_BUILD ?= $(WINDOWS_DIR)/release
+windows-build:
+	@scripts/install-deps windows
+	JOBS=$(JOBS) scripts/windows-deps $(WINDOWS_DIR)
+	cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+	  -DBRICKYARD_WINDOWS_DIR=$(abspath $(WINDOWS_DIR)) -DCMAKE_BUILD_TYPE=Release \
+	  -DBRICKYARD_WERROR=ON $(CMAKE_FLAGS)
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+# Every test of the suite that does not need Linux itself, under Wine on a virtual X display;
+# the desktop window test compares the Windows window with the Linux headless host.
+test-windows: windows-build $(BUILD)/.configured
+	cmake --build $(BUILD) -j $(JOBS) --target brickyard-headless
+	scripts/run-windows-tests $(WINDOWS_BUILD) $(WINDOWS_DIR) $(abspath $(BUILD))/brickyard-headless $(JOBS)
 
 # The long soak, then each fuzz target for FUZZ_SECONDS (findings fail the run), ending with
 # the fuzz targets' table.
@@ -99,3 +121,26 @@ format:
 
 clean:
 	rm -rf build
+
+# ---- Windows packages -------------------------------------------------------------------
+# make windows: the programs of the cross build (as make windows-build configures it), then
+# $(WINDOWS_DIR)/brickyard-VERSION-win64.zip and $(WINDOWS_DIR)/brickyard-VERSION-win64-setup.exe
+# (packaging/windows).
+# make test-windows-installer: the installer run silently under Wine, the installed
+# headless host saving levels, the uninstaller leaving only what the user made.
+.PHONY: windows test-windows-installer
+
+# The programs alone are built for the packages, not the tests.
+windows:
+	@scripts/install-deps windows
+	JOBS=$(JOBS) scripts/windows-deps $(WINDOWS_DIR)
+	cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+	  -DBRICKYARD_WINDOWS_DIR=$(abspath $(WINDOWS_DIR)) -DCMAKE_BUILD_TYPE=Release \
+	  -DBRICKYARD_WERROR=ON $(CMAKE_FLAGS)
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target windows-packages
+
+test-windows-installer: windows
+	tests/windows/installer.sh $(WINDOWS_DIR) .
+
+# make test-windows runs it too, before the suite (make runs the prerequisites in order).
+test-windows: test-windows-installer

@@ -1,5 +1,6 @@
 // Files the hosts and the tools read and write: whole-file reads, and writes that go through
 // a temporary file beside the target and a rename, so a target is never half-written.
+// atomic_file_posix.cpp and atomic_file_windows.cpp hold each system's calls.
 #pragma once
 
 #include <cstddef>
@@ -15,3 +16,12 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes, std:
 // reason in *error, and then nothing is left behind.
 bool WriteNumberedFile(const std::string& stem, const std::string& suffix, const std::string& bytes,
                        std::string* written, std::string* error);
+
+// A file written and renamed into place whose folder could not then be flushed to the disk is
+// written (WriteFileAtomically returns true), but a power cut could still undo it: the notice,
+// one line without a newline, goes to the sink, which a program sets to say it in its own
+// name. Standard error when no sink is set.
+using WriteNoticeSink = void (*)(const std::string& text);
+void SetWriteNoticeSink(WriteNoticeSink sink);
+// Called by each system's file after a rename whose folder it could not flush.
+void NoticeFolderNotFlushed(const std::string& path, const std::string& reason);

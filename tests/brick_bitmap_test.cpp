@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "bricks/bricks.h"
 #include "palette/palette.h"
 #include "support/bmp.h"
+#include "support/host_system.h"
 #include "support/machine.h"
 
 namespace {
@@ -104,7 +106,7 @@ TEST_F(BrickBitmap, PixelsAreStoredInFileOrder) {
 
 TEST_F(BrickBitmap, AFileThatDoesNotOpenIsABlankShortBrick) {
   WriteFile("red.bmp", SolidBmp(32, 0xE01010));
-  ASSERT_EQ(mkdir("folder.bmp", 0755), 0);
+  ASSERT_TRUE(std::filesystem::create_directory("folder.bmp"));
   std::memset(PixelStore, 0xEE, 65536);
   LoadBrickBitmap("missing.bmp");
   LoadBrickBitmap("folder.bmp");
@@ -200,6 +202,8 @@ class ImageMagickBitmap : public BrickBitmap {
 };
 
 TEST_F(ImageMagickBitmap, ReadsWhatConvertWrites) {
+  const std::string why = WhyNoImageMagickShell();
+  if (!why.empty()) GTEST_SKIP() << why;
   // A short brick with four marked corners, and a tall vertical gradient with two.
   const std::string shortBmp = folder_ + "/im_short.bmp", tallBmp = folder_ + "/im_tall.bmp";
   const std::string makeShort =

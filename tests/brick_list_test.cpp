@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -152,7 +153,7 @@ TEST_F(BrickList, AMissingListLoadsNothing) {
 
 TEST_F(BrickList, AFolderNamedAsTheListIsAMissingList) {
   AddBrick("red.bmp");
-  ASSERT_EQ(mkdir("Bricks.lst", 0755), 0);
+  ASSERT_TRUE(std::filesystem::create_directory("Bricks.lst"));
   WriteFile("Bricks.lst/red.bmp", "red.bmp");
   // The platform refuses a folder at both kinds of open, as DOS does.
   EXPECT_EQ(HandleOpenReadOnly("Bricks.lst"), -1);

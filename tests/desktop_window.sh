@@ -4,6 +4,10 @@
 # of the same keys, quitting (Esc, the window closed, SIGINT, SIGTERM, SIGHUP) takes the
 # program's own way out, the window title follows the level's status, and an unsaved level
 # is kept as recovered-N.lvl and said (a full disk too). Arguments: build folder, source folder.
+# The Windows build (brickyard.exe, run through Wine by make test-windows) takes the display
+# the run's Wine desktop lives on, closes its window by Alt+F4, shows folders by their Windows
+# names, skips what needs POSIX signals or Linux's mount namespaces, and is compared with
+# BRICKYARD_REFERENCE_HEADLESS, the Linux headless host, when it is given.
 set -uo pipefail
 build=$(cd "$1" && pwd)
 source=$(cd "$2" && pwd)
@@ -15,6 +19,16 @@ for tool in Xvfb xdotool import compare convert; do
   command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/install-deps desktop)"
 done
 [ -f "$source/samples/Bricks.lst" ] || skip "no sample library in samples/"
+windows=""
+[ -e "$build/brickyard.exe" ] && windows=yes
+if [ -n "$windows" ]; then
+  [ -n "${DISPLAY:-}" ] || skip "Wine's desktop needs the display make test-windows starts"
+fi
+reference=${BRICKYARD_REFERENCE_HEADLESS:-$build/brickyard-headless}
+# A folder as the program shows it: Wine's name for it (Z:\...) on Windows.
+shown() { if [ -n "$windows" ]; then winepath -w "$1" 2>/dev/null; else printf '%s' "$1"; fi; }
+# Said when a part of the test cannot run here.
+skipped() { echo "skipped on Windows: $*"; }
 
 work="$build/desktop_window"
 rm -rf "$work"
@@ -30,11 +44,13 @@ cleanup() {
 trap cleanup EXIT
 
 # The server picks a free display number itself and tells it on descriptor 3.
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
+if [ -z "$windows" ]; then
+  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb=$!
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+  export DISPLAY=":$(head -n1 "$work/display")"
+fi
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER SDL_RENDER_DRIVER
 
 # Options and the missing display, before any window.
@@ -48,29 +64,37 @@ refused --bogus
 refused --scale
 for scale in 0 17 2x -1; do refused --scale "$scale"; done
 refused -C "$work/nowhere"
+refused "$work/nowhere"
+refused "$work/quit" "$work/desktop"
+refused -C "$work/quit" "$work/desktop"
 "$build/brickyard" --help --bogus >"$work/out" 2>"$work/err"
 [ $? -eq 0 ] && grep -q '^usage: brickyard ' "$work/out" && [ ! -s "$work/err" ] ||
   fail "--help: not the usage on standard output with status 0"
-env -u DISPLAY "$build/brickyard" -C "$work/quit" >"$work/out" 2>"$work/err"
-[ $? -eq 3 ] || fail "no display: status is not 3"
-[ "$(wc -l <"$work/err")" -eq 1 ] && grep -q "no display" "$work/err" ||
-  fail "no display: not one line saying so: $(cat "$work/err")"
+# Windows always has a display.
+if [ -z "$windows" ]; then
+  env -u DISPLAY "$build/brickyard" -C "$work/quit" >"$work/out" 2>"$work/err"
+  [ $? -eq 3 ] || fail "no display: status is not 3"
+  [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q "no display" "$work/err" ||
+    fail "no display: not one line saying so: $(cat "$work/err")"
+fi
 
-# Starts the editor in folder $1 (through the command that follows, when given) and waits
-# for its window and its first editor frame: the eraser outline in the brush selector
-# (x 0..57, y 368..463 at scale 1).
+# Starts the editor in folder $1 (or with the options after it, its output beside $1),
+# through the command in the array launcher when one is set (reset after), and waits for its
+# window and its first editor frame: the eraser outline in the brush selector (x 0..57,
+# y 368..463 at scale 1). Wine names its windows' class after the .exe.
+launcher=()
 start_editor() {
-  local folder=$1
+  local at=$1
   shift
-  if [ $# -eq 0 ]; then set -- "$build/brickyard"; fi
-  "$@" --scale 2 -C "$folder" >"$folder.out" 2>"$folder.err" &
+  [ $# -eq 0 ] && set -- -C "$at"
+  "${launcher[@]}" "$build/brickyard" --scale 2 "$@" >"$at.out" 2>"$at.err" &
   editor=$!
-  set -- "$folder"
-  window=$(timeout 30 xdotool search --sync --classname '^brickyard$' | head -n1)
-  [ -n "$window" ] || fail "no Brickyard window: $(cat "$1.err")"
+  launcher=()
+  window=$(timeout 30 xdotool search --sync --classname '^brickyard(\.exe)?$' | head -n1)
+  [ -n "$window" ] || fail "no Brickyard window: $(cat "$at.err")"
   local drawn=""
   for _ in $(seq 150); do
-    kill -0 "$editor" 2>/dev/null || fail "the editor ended before its first frame: $(cat "$1.out" "$1.err")"
+    kill -0 "$editor" 2>/dev/null || fail "the editor ended before its first frame: $(cat "$at.out" "$at.err")"
     timeout 10 import -window "$window" -crop 116x192+0+736 +repage "$work/selector.png" 2>/dev/null &&
       [ "$(convert "$work/selector.png" -format %k info:)" -gt 1 ] && drawn=yes && break
     sleep 0.2
@@ -80,7 +104,7 @@ start_editor() {
 }
 
 # Waits up to 30 s for the editor to end; fails unless it said goodbye and exited with 0
-# (or the status given as $3).
+# (or the status given as $3); $4, when given, is the line said before the goodbye.
 expect_goodbye() {
   local status
   for _ in $(seq 300); do kill -0 "$editor" 2>/dev/null || break; sleep 0.1; done
@@ -89,8 +113,8 @@ expect_goodbye() {
   status=$?
   editor=""
   [ "$status" -eq "${3:-0}" ] || fail "$2: status $status: $(cat "$1.err")"
-  [ "$(od -An -c "$1.out" | tr -d ' \n')" = 'Cya...\n' ] ||
-    fail "$2: standard output is not \"Cya...\\n\": $(od -c "$1.out")"
+  printf '%sCya...\n' "${4:+$4$'\n'}" | cmp -s - "$1.out" ||
+    fail "$2: standard output is not ${4:+\"$4\" and }\"Cya...\\n\": $(od -c "$1.out")"
 }
 
 # 1. Arrows, "+" (main and keypad), space, Shift+F1, a name, Return; then the picture; Esc.
@@ -105,7 +129,7 @@ timeout 10 import -window "$window" "$work/window.png" || fail "no screenshot of
 xdotool key Escape
 expect_goodbye "$work/desktop" "Esc"
 
-"$build/brickyard-headless" -C "$work/headless" --keys \
+"$reference" -C "$work/headless" --keys \
   'right right right down down plus space left up plus space shift+f1 "lev1.lvl" enter
    wait 5 shot headless.png' >"$work/headless.out" 2>&1 || fail "headless run: $(cat "$work/headless.out")"
 cmp "$work/desktop/lev1.lvl" "$work/headless/lev1.lvl" || fail "saved levels differ"
@@ -118,15 +142,31 @@ convert "$work/headless/headless.png" -sample 200% -crop 1280x640+0+0 +repage "$
 differing=$(compare -metric AE "$work/window-grid.png" "$work/headless-grid.png" null: 2>&1)
 [ "$differing" = "0" ] || fail "the window's grid differs from the headless picture in $differing pixels"
 
-# 2. SIGTERM with the save prompt open: two Esc close the prompt and the program; nothing saved.
-start_editor "$work/quit"
+# 2. SIGTERM (Windows: Alt+F4) with the save prompt open: two Esc close the prompt and the
+# program; nothing saved. The editor is given a level of the folder, as a file manager opens one.
+start_editor "$work/quit" "$work/quit/demo.lvl"
 xdotool key --delay 40 shift+F1 a b
 sleep 0.5
-kill -TERM "$editor"
-expect_goodbye "$work/quit" "SIGTERM"
-[ -e "$work/quit/ab" ] && fail "SIGTERM saved the level"
-[ -s "$work/quit.err" ] && fail "SIGTERM with nothing placed: said $(cat "$work/quit.err")"
-ls "$work/quit" | grep -q recovered && fail "SIGTERM with nothing placed kept a level"
+quit_by=SIGTERM
+if [ -n "$windows" ]; then
+  quit_by=Alt+F4
+  xdotool key alt+F4
+else
+  kill -TERM "$editor"
+fi
+expect_goodbye "$work/quit" "$quit_by"
+[ -e "$work/quit/ab" ] && fail "$quit_by saved the level"
+[ -s "$work/quit.err" ] && fail "$quit_by with nothing placed: said $(cat "$work/quit.err")"
+ls "$work/quit" | grep -q recovered && fail "$quit_by with nothing placed kept a level"
+
+# --new into a new folder whose name has a space and is not ASCII: the samples beside the
+# program (from the build folder, the source tree's) are copied there, said, and the editor opens.
+new="$work/new levels/$(printf '\303\251t\303\251')"
+start_editor "$work/new" --new "$new"
+xdotool key Escape
+expect_goodbye "$work/new" "--new" 0 "made $new, a level folder with a copy of the sample library"
+cmp -s "$source/samples/Bricks.lst" "$new/Bricks.lst" && cmp -s "$source/samples/red.bmp" "$new/red.bmp" ||
+  fail "--new did not copy the samples into $new: $(ls "$work/new levels")"
 
 # The window title: the status after moves, a brush change, a brick, a scroll, the prompt, a
 # save, a failed load and a load. The one level the folder's name appears in is its path.
@@ -135,8 +175,8 @@ expect_title() {
   for _ in $(seq 50); do [ "$(title)" = "$1 — Brickyard" ] && return; sleep 0.1; done
   fail "the title is \"$(title)\", not \"$1 — Brickyard\""
 }
-f="$work/status"
-start_editor "$f"
+start_editor "$work/status"
+f=$(shown "$work/status")
 expect_title "new level in $f · (0,0) · columns 0–19 of 32 · eraser"
 xdotool key --delay 40 Right Right Down plus plus plus
 expect_title "new level in $f · (2,1) · columns 0–19 of 32 · brush 3: yellow.bmp"
@@ -160,22 +200,23 @@ expect_title "demo.lvl in $f · (22,1) · columns 3–22 of 32 · brush 3: yello
 xdotool key --delay 40 minus minus minus
 expect_title "demo.lvl in $f · (22,1) · columns 3–22 of 32 · eraser"
 xdotool key Escape
-expect_goodbye "$f" "Esc after a load"
-[ -s "$f.err" ] && fail "Esc after a load: said $(cat "$f.err")"
-ls "$f" | grep -q recovered && fail "Esc after a load kept a level"
+expect_goodbye "$work/status" "Esc after a load"
+[ -s "$work/status.err" ] && fail "Esc after a load: said $(cat "$work/status.err")"
+ls "$work/status" | grep -q recovered && fail "Esc after a load kept a level"
 
 # The level the next runs leave unsaved, as the headless host saves it.
-"$build/brickyard-headless" -C "$work/expected" --keys \
+"$reference" -C "$work/expected" --keys \
   'plus space right plus space shift+f1 "a.lvl" enter' >"$work/expected.out" 2>&1 ||
   fail "headless run: $(cat "$work/expected.out")"
 expected="$work/expected/a.lvl"
 placed() { xdotool key --delay 40 plus space Right plus space; }
 
-# Waits for a message box (a window named "Brickyard" with no class) and presses its button.
+# Waits for a message box (a window named "Brickyard" alone, with no class on Linux and
+# Wine's for the .exe on Windows) and presses its button.
 dismiss_message_box() {
   local box=""
   for _ in $(seq 100); do
-    box=$(xwininfo -root -tree | awk '/"Brickyard": \(\)/ {print $1; exit}')
+    box=$(xwininfo -root -tree | awk '/"Brickyard": \(/ {print $1; exit}')
     [ -n "$box" ] && break
     sleep 0.1
   done
@@ -192,68 +233,88 @@ sleep 0.3
 xdotool key Escape
 dismiss_message_box "Esc"
 expect_goodbye "$work/esc" "Esc with an unsaved level"
-[ "$(cat "$work/esc.err")" = "brickyard: the unsaved level is kept as recovered-1.lvl in $work/esc" ] ||
+[ "$(cat "$work/esc.err")" = "brickyard: the unsaved level is kept as recovered-1.lvl in $(shown "$work/esc")" ] ||
   fail "Esc with an unsaved level: said $(cat "$work/esc.err")"
 cmp "$work/esc/recovered-1.lvl" "$expected" || fail "Esc: the kept level is not the grid"
 
 # 3b. Ctrl+C (SIGINT to the editor's process group, as a terminal sends it): the level is
 # kept and said; a second Ctrl+C while the message box waits ends the program and its box.
-mkdir -p "$work/interrupt" && cp -r "$source/samples/." "$work/interrupt/"
-start_editor "$work/interrupt" setsid "$build/brickyard"
-placed
-sleep 0.3
-kill -INT -- -"$editor"
-for _ in $(seq 100); do [ -f "$work/interrupt/recovered-1.lvl" ] && break; sleep 0.1; done
-for _ in $(seq 100); do xwininfo -root -tree | grep -q '"Brickyard": ()' && break; sleep 0.1; done
-kill -INT -- -"$editor"
-for _ in $(seq 100); do kill -0 "$editor" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$editor" 2>/dev/null && fail "a second Ctrl+C did not end the program at its message box"
-wait "$editor"
-[ $? -eq 130 ] || fail "a second Ctrl+C: the program did not end by the signal"
-editor=""
-for _ in $(seq 50); do xwininfo -root -tree | grep -q '"Brickyard": ()' || break; sleep 0.1; done
-xwininfo -root -tree | grep -q '"Brickyard": ()' && fail "a second Ctrl+C left the message box"
-cmp "$work/interrupt/recovered-1.lvl" "$expected" || fail "Ctrl+C: the kept level is not the grid"
+if [ -n "$windows" ]; then
+  skipped "Ctrl+C: a window program has no terminal's SIGINT (its window's close is case 4)"
+else
+  mkdir -p "$work/interrupt" && cp -r "$source/samples/." "$work/interrupt/"
+  launcher=(setsid)
+  start_editor "$work/interrupt"
+  placed
+  sleep 0.3
+  kill -INT -- -"$editor"
+  for _ in $(seq 100); do [ -f "$work/interrupt/recovered-1.lvl" ] && break; sleep 0.1; done
+  for _ in $(seq 100); do xwininfo -root -tree | grep -q '"Brickyard": ()' && break; sleep 0.1; done
+  kill -INT -- -"$editor"
+  for _ in $(seq 100); do kill -0 "$editor" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$editor" 2>/dev/null && fail "a second Ctrl+C did not end the program at its message box"
+  wait "$editor"
+  [ $? -eq 130 ] || fail "a second Ctrl+C: the program did not end by the signal"
+  editor=""
+  for _ in $(seq 50); do xwininfo -root -tree | grep -q '"Brickyard": ()' || break; sleep 0.1; done
+  xwininfo -root -tree | grep -q '"Brickyard": ()' && fail "a second Ctrl+C left the message box"
+  cmp "$work/interrupt/recovered-1.lvl" "$expected" || fail "Ctrl+C: the kept level is not the grid"
+fi
 
 # 4. The window closed (no message box): the lowest free number, and no file written over.
+# A window manager's WM_DELETE_WINDOW on Linux; Alt+F4, Windows' own close, under Wine.
 printf 'theirs' >"$work/close/recovered-1.lvl"
-start_editor "$work/close" env BRICKYARD_NO_MESSAGE_BOX=1 "$build/brickyard"
+launcher=(env BRICKYARD_NO_MESSAGE_BOX=1)
+start_editor "$work/close"
 placed
 sleep 0.3
-"$build/tests/close-window" "$window" || fail "cannot ask the window to close"
+if [ -n "$windows" ]; then
+  xdotool key alt+F4
+else
+  "$build/tests/close-window" "$window" || fail "cannot ask the window to close"
+fi
 expect_goodbye "$work/close" "the window closed"
 cmp "$work/close/recovered-2.lvl" "$expected" || fail "window closed: the kept level is not the grid"
 [ "$(cat "$work/close/recovered-1.lvl")" = theirs ] || fail "window closed: a file was written over"
 [ "$(wc -l <"$work/close.err")" -eq 1 ] || fail "window closed: said $(cat "$work/close.err")"
 
 # 5. SIGINT and SIGHUP each keep their level; SIGTERM on a level kept before keeps none again.
+# Windows has no such signals: Esc, Alt+F4 and Esc end the same three runs there.
+endings="INT HUP TERM"
+[ -n "$windows" ] && endings="Escape alt+F4 Escape" && skipped "SIGINT, SIGHUP, SIGTERM: POSIX signals"
+set -- $endings
 for signal in INT HUP TERM; do
-  start_editor "$work/signals" env BRICKYARD_NO_MESSAGE_BOX=1 "$build/brickyard"
+  launcher=(env BRICKYARD_NO_MESSAGE_BOX=1)
+  start_editor "$work/signals"
   placed
   [ "$signal" = HUP ] && xdotool key --delay 40 Down space
   sleep 0.3
-  kill -"$signal" "$editor"
+  if [ -n "$windows" ]; then xdotool key "$1"; else kill -"$signal" "$editor"; fi
+  shift
   expect_goodbye "$work/signals" "SIG$signal"
   cp "$work/signals.err" "$work/signals-$signal.err"
 done
 cmp "$work/signals/recovered-1.lvl" "$expected" || fail "SIGINT: the kept level is not the grid"
 [ -f "$work/signals/recovered-2.lvl" ] || fail "SIGHUP: no level kept"
 [ -e "$work/signals/recovered-3.lvl" ] && fail "SIGTERM: a level kept twice"
-[ "$(cat "$work/signals-TERM.err")" = "brickyard: the unsaved level is the same as recovered-1.lvl in $work/signals: it was not kept again" ] ||
+[ "$(cat "$work/signals-TERM.err")" = "brickyard: the unsaved level is the same as recovered-1.lvl in $(shown "$work/signals"): it was not kept again" ] ||
   fail "SIGTERM on a level kept before: said $(cat "$work/signals-TERM.err")"
 
 # 6. A full disk: the level cannot be kept, and that is said, with status 1. A 16 KiB tmpfs
 # filled up, in a mount namespace of the editor's own.
 disk="$work/disk"
 mkdir -p "$disk"
-if unshare -m true 2>/dev/null; then
+if [ -n "$windows" ]; then
+  skipped "a full disk: a tmpfs in a mount namespace is Linux's"
+elif unshare -m true 2>/dev/null; then
   cat >"$work/full-disk" <<SCRIPT
 mount -t tmpfs -o size=16k brickyard-full "$disk" || exit 1
 cp "$source/samples/Bricks.lst" "$source/samples/red.bmp" "$source/samples/orange.bmp" "$disk/"
 cat /dev/zero >"$disk/filler" 2>/dev/null
 BRICKYARD_NO_MESSAGE_BOX=1 exec "\$@"
 SCRIPT
-  start_editor "$disk" unshare -m bash "$work/full-disk" "$build/brickyard"
+  launcher=(unshare -m bash "$work/full-disk")
+  start_editor "$disk"
   placed
   sleep 0.3
   xdotool key Escape

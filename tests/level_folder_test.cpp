@@ -1,7 +1,6 @@
 // brickyard --new on a disk too small for the sample library: the refusal takes away what
 // it made, partly copied files included, and leaves a folder that was there as it was.
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 
 #include <filesystem>
 #include <string>
@@ -29,7 +28,7 @@ TEST(LevelFolderTest, ARefusedNewFolderLeavesNothingBehind) {
   EXPECT_FALSE(std::filesystem::exists(disk + "/new"));
   EXPECT_TRUE(std::filesystem::is_directory(disk + "/empty"));
   EXPECT_TRUE(std::filesystem::is_empty(disk + "/empty"));
-  umount(disk.c_str());
+  UnmountFullDisk(disk);
 }
 
 #endif

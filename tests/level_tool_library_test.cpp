@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bmp.h"
+#include "host_system.h"
 #include "machine.h"
 #include "platform/pc_services.h"
 
@@ -80,6 +81,8 @@ std::vector<std::string> GoodFixtures() {
 // The expected bitmaps are an independent conversion; for the plain opaque 8-bit forms they
 // must also agree with ImageMagick's reading of the PNG, a third reader.
 TEST(BrickFromPngTest, ExpectedBitmapsAgreeWithImageMagick) {
+  const std::string why = WhyNoImageMagickShell();
+  if (!why.empty()) GTEST_SKIP() << why;
   for (const char* name : {"rgb-8", "palette-4", "palette-4-interlaced", "grey-4", "grey-8"}) {
     const std::vector<uint32_t> read = ConvertToRgb(kFixtures + "/" + name + ".png");
     const std::string bmp = ReadFile(kFixtures + "/expected/" + name + ".bmp");

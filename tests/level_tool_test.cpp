@@ -1,12 +1,7 @@
 // brickyard-level end to end: render against the headless editor's screenshots, show and
 // pack round trips, check on a deliberately broken library, errors and atomic outputs.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -15,9 +10,8 @@
 #include <vector>
 
 #include "bmp.h"
+#include "host_system.h"
 #include "machine.h"
-
-extern char** environ;
 
 namespace {
 
@@ -573,6 +567,8 @@ TEST(LevelShowPackTest, PackReadsLabelledAndBareRows) {
 
 // Output that cannot be written is an error, never a success.
 TEST(LevelToolErrorsTest, AnUnwrittenStandardOutputIsStatusTwo) {
+  const std::string why = WhyNoFullDevice();
+  if (!why.empty()) GTEST_SKIP() << why;
   for (const char* command : {"show demo.lvl", "check"}) {
     const ToolRun run = RunProgram(
         "/bin/sh",
@@ -627,7 +623,7 @@ TEST(LevelToolErrorsTest, AFullDiskKeepsTheOldFiles) {
   std::sort(names.begin(), names.end());
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, names);
-  umount(disk.c_str());
+  UnmountFullDisk(disk);
 }
 
 TEST(LevelToolErrorsTest, OneLineAndStatusTwoAndNothingWritten) {

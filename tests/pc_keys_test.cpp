@@ -1,12 +1,14 @@
 // Host keys to PC keystrokes, as a table against the BIOS's bytes, and code page 437
-// against the C library's own conversion.
+// against the system's own conversion (iconv on Linux, MultiByteToWideChar on Windows).
+#include "pc_keys.h"
+
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <cstdint>
 #include <string>
 
-#include "pc_keys.h"
+#include "code_page_437.h"
+#include "system_cp437.h"
 
 namespace {
 
@@ -113,28 +115,15 @@ TEST(PcKeysTest, PrintableAsciiIsItsOwnByteWithAKey) {
   }
 }
 
-// The code page's upper half through the C library's converter, one byte at a time.
-uint32_t LibraryCp437(iconv_t convert, uint8_t byte) {
-  char in[1] = {static_cast<char>(byte)};
-  unsigned char out[4] = {};
-  char* inPointer = in;
-  char* outPointer = reinterpret_cast<char*>(out);
-  size_t inLeft = 1, outLeft = 4;
-  if (iconv(convert, &inPointer, &inLeft, &outPointer, &outLeft) == static_cast<size_t>(-1)) {
-    return 0;
-  }
-  return uint32_t{out[0]} << 24 | uint32_t{out[1]} << 16 | uint32_t{out[2]} << 8 | out[3];
-}
-
-TEST(PcKeysTest, UpperHalfMatchesTheLibraryConverter) {
-  const iconv_t convert = iconv_open("UCS-4BE", "IBM437");
-  if (convert == reinterpret_cast<iconv_t>(-1)) GTEST_SKIP() << "no IBM437 converter";
+// The code page's upper half through the system's own converter, one byte at a time.
+TEST(PcKeysTest, UpperHalfMatchesTheSystemConverter) {
   for (int byte = 128; byte < 256; ++byte) {
-    const uint32_t codePoint = LibraryCp437(convert, static_cast<uint8_t>(byte));
+    const uint32_t codePoint = SystemCp437(static_cast<uint8_t>(byte));
+    if (codePoint == 0 && byte == 128) GTEST_SKIP() << "no code page 437 converter here";
     ASSERT_NE(codePoint, 0u) << byte;
     EXPECT_EQ(UnicodeToCp437(codePoint), byte) << "U+" << std::hex << codePoint;
+    EXPECT_EQ(Cp437ToUnicode(static_cast<uint8_t>(byte)), codePoint) << byte;
   }
-  iconv_close(convert);
 }
 
 TEST(PcKeysTest, CodePageEdges) {

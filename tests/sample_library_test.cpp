@@ -7,6 +7,7 @@
 #include "bricks/bricks.h"
 #include "palette/palette.h"
 #include "support/bmp.h"
+#include "support/host_system.h"
 #include "support/machine.h"
 
 namespace {
@@ -59,6 +60,8 @@ TEST_F(SampleLibrary, CommentsEndAtCarriageReturns) {
 }
 
 TEST_F(SampleLibrary, ReadsAsImageMagickSeesIt) {
+  const std::string why = WhyNoImageMagickShell();
+  if (!why.empty()) GTEST_SKIP() << why;
   // Brick k is the k-th name of the list; every one is a plain 24-bit BMP.
   const std::string list = ReadFile("Bricks.lst");
   int k = 0;

@@ -2,12 +2,7 @@
 // byte for byte as it was, no file is left behind, and the message line says
 // "Save Failed". A save that works is the control.
 #include <gtest/gtest.h>
-#include <sys/mount.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +14,7 @@
 
 #include "editor/editor.h"
 #include "editor_watch.h"
+#include "host_system.h"
 #include "machine.h"
 #include "platform/pc/machine.h"
 #include "platform/pc_services.h"
@@ -35,7 +31,8 @@ std::string OldLevel() {
 
 std::set<std::string> Listing(const std::string& folder) {
   std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.insert(entry.path().filename().string());
   return names;
 }
 
@@ -92,7 +89,7 @@ Outcome Save(const std::string& folder, const std::string& name,
   });
   const fs::path target = fs::path(folder) / name;
   outcome.regular = fs::is_regular_file(target);
-  if (outcome.regular) outcome.file = ReadFile(target);
+  if (outcome.regular) outcome.file = ReadFile(target.string());
   outcome.listing = Listing(folder);
   return outcome;
 }
@@ -130,6 +127,8 @@ TEST_F(SaveFault, AWorkingSaveReplacesTheLevelAndSaysNothing) {
   EXPECT_EQ(outcome.messageTimer, 0);
   EXPECT_TRUE(outcome.blank);
   EXPECT_EQ(outcome.listing, listing_);
+  EXPECT_EQ(pc::GetCounters().fileRenames, 1u);
+  EXPECT_EQ(pc::GetCounters().folderFlushes, 1u) << "the folder is flushed after the rename";
 }
 
 // Every step of the save failing in turn, at the file service.
@@ -150,6 +149,25 @@ TEST_F(SaveFault, AnyFailingStepLeavesTheOldLevel) {
   }
 }
 
+// A folder not flushed after the rename: the level is saved all the same, the prompt line
+// says nothing, and the file services tell the user through their notice sink.
+TEST_F(SaveFault, AFolderNotFlushedAfterTheRenameKeepsTheSave) {
+  static std::vector<std::string> notices;
+  notices.clear();
+  pc::SetFileNoticeSink([](const char* text) { notices.emplace_back(text); });
+  const Outcome outcome =
+      Save(folder_, "keep.lev", [] { pc::InjectFileFault(pc::FileFault::FolderFlush); });
+  pc::SetFileNoticeSink(nullptr);
+  ASSERT_TRUE(outcome.regular);
+  EXPECT_NE(outcome.file, OldLevel()) << "the save did not happen";
+  EXPECT_EQ(outcome.messageTimer, 0);
+  EXPECT_TRUE(outcome.blank) << "the prompt line is not blank";
+  EXPECT_EQ(outcome.listing, listing_);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].rfind("keep.lev was saved, but its folder could not be flushed", 0), 0u)
+      << notices[0];
+}
+
 TEST_F(SaveFault, AFolderInTheFilesPlaceStaysAsItWas) {
   fs::create_directories(folder_ + "/dir.lev");
   WriteFile(folder_ + "/dir.lev/inside", "kept");
@@ -163,25 +181,21 @@ TEST_F(SaveFault, AFolderInTheFilesPlaceStaysAsItWas) {
 
 // Root writes into a read-only folder all the same; the OpenWrite case above stands in.
 TEST_F(SaveFault, AReadOnlyFolderKeepsTheOldLevel) {
-  if (geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
-  chmod(folder_.c_str(), 0555);
+  const std::string why = WhyFolderPermissionsDoNotBind();
+  if (!why.empty()) GTEST_SKIP() << why;
+  SetFolderWritable(folder_, false);
   const Outcome outcome = Save(folder_, "keep.lev", [] {});
-  chmod(folder_.c_str(), 0755);
+  SetFolderWritable(folder_, true);
   ExpectFailedAndKept(outcome);
 }
 
 // The kernel refuses to let this process write past 100 bytes of a file: a full disk as
 // one process meets it, with no root needed.
 TEST_F(SaveFault, AFileSizeLimitKeepsTheOldLevel) {
-  rlimit old{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
-  const Outcome outcome = Save(folder_, "keep.lev", [&old] {
-    const rlimit small{100, old.rlim_max};  // soft limit only, so it can be raised again
-    setrlimit(RLIMIT_FSIZE, &small);
-  });
-  setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldSignal);
+  const std::string why = WhyNoFileSizeLimit();
+  if (!why.empty()) GTEST_SKIP() << why;
+  const Outcome outcome = Save(folder_, "keep.lev", [] { LimitFileSize(100); });
+  LiftFileSizeLimit();
   ExpectFailedAndKept(outcome);
 }
 
@@ -196,7 +210,7 @@ TEST_F(SaveFault, AFullFileSystemKeepsTheOldLevel) {
   folder_ = disk;
   listing_ = Listing(disk);
   ExpectFailedAndKept(Save(disk, "keep.lev", [] {}));
-  umount(disk.c_str());
+  UnmountFullDisk(disk);
 }
 
 }  // namespace

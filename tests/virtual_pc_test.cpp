@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -321,10 +322,12 @@ TEST_F(VirtualPcTest, OnlyRegularFilesOpen) {
 // wrapped round to a small or negative one. The files are sparse: nothing is written.
 TEST_F(VirtualPcTest, FileLengthsPast2GiBReadAsTheLargestLength) {
   const std::string name = ScratchFolder("large") + "/f";
-  const off_t sizes[] = {INT32_MAX, off_t{INT32_MAX} + 1, (off_t{1} << 32) + 640};
-  for (const off_t size : sizes) {
+  const uint64_t sizes[] = {INT32_MAX, uint64_t{INT32_MAX} + 1, (uint64_t{1} << 32) + 640};
+  for (const uint64_t size : sizes) {
     WriteFile(name, "");
-    if (truncate(name.c_str(), size) != 0) GTEST_SKIP() << "no sparse file of " << size;
+    std::error_code ec;
+    std::filesystem::resize_file(name, size, ec);
+    if (ec) GTEST_SKIP() << "no sparse file of " << size;
     const int handle = HandleOpenReadOnly(name.c_str());
     ASSERT_GE(handle, 0);
     EXPECT_EQ(HandleFileLength(handle), INT32_MAX) << size;

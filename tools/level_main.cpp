@@ -3,11 +3,17 @@
 #include <string>
 #include <vector>
 
+#include "atomic_file.h"
 #include "brickyard_version.h"
 #include "level_tool.h"
 #include "one_line.h"
+#include "standard_streams.h"
 
 int main(int argc, char** argv) {
+  UseBinaryStandardStreams();
+  SetWriteNoticeSink([](const std::string& text) {
+    std::fprintf(stderr, "brickyard-level: warning: %s\n", OneLine(text).c_str());
+  });
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   ToolOptions options;
   std::string error;

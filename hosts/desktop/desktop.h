@@ -20,12 +20,17 @@ void SetWindowTitle(const std::string& title);
 // A message box over the window (over no window once it is closed), until it is dismissed.
 void ShowMessageBox(bool error, const std::string& text);
 
+// The C library's characters as UTF-8, for the window title, before SDL starts.
+// utf8_characters_posix.cpp, utf8_characters_windows.cpp.
+void UseUtf8Characters();
+
 // Events: keys into the PC's keyboard buffer, Alt+Enter, window changes, quit.
 extern bool QuitRequested;  // window closed, SIGINT, SIGTERM or SIGHUP
 void HandleEvent(const SDL_Event& event);
 void PumpEvents();
 
-// Signals: SIGINT, SIGTERM and SIGHUP are noted; the host hook makes them a quit.
+// Signals: SIGINT, SIGTERM and SIGHUP (Windows: SIGINT and SIGTERM) are noted; the host
+// hook makes them a quit. signals_posix.cpp, signals_windows.cpp.
 void CatchQuitSignals();
 bool QuitSignalled();
 // Once the level is safe: a signal ends the process at once again (a second Ctrl+C while
@@ -33,8 +38,9 @@ bool QuitSignalled();
 void ReleaseQuitSignals();
 
 // The level: its status in the window title, read at each presentation of the editor;
-// at the end, an unsaved level kept in the folder and said on standard error and in a
-// message box (none when BRICKYARD_NO_MESSAGE_BOX is set).
+// at the end, an unsaved level kept in the folder and said on standard error (where it
+// reaches someone, user_messages.h) and in a message box (none when BRICKYARD_NO_MESSAGE_BOX
+// is set).
 void StartLevelWatch(const std::string& folder);
 void WatchLevel();
 void KeepUnsavedLevelAtEnd();  // as the program leaves, before the window closes

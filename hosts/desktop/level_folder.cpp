@@ -8,6 +8,9 @@
 #include <system_error>
 #include <vector>
 
+#include "path_bytes.h"
+#include "program_location.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -27,15 +30,15 @@ void Undo(const std::vector<fs::path>& made) {
 
 bool FindSamples(std::string* folder, std::string* error) {
   std::error_code ec;
-  const fs::path program = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return Fail(error, "cannot tell where this program is: " + ec.message());
+  fs::path program;
+  if (!FindProgramFile(&program, error)) return false;
   const fs::path here = program.parent_path();
   fs::path samples = (here / BRICKYARD_INSTALLED_SAMPLES).lexically_normal();
   if (fs::equivalent(here, BRICKYARD_BUILD_DIR, ec)) samples = BRICKYARD_SOURCE_SAMPLES;
   if (!fs::is_regular_file(samples / "Bricks.lst", ec)) {
-    return Fail(error, "no sample library at " + samples.string());
+    return Fail(error, "no sample library at " + BytesFromPath(samples));
   }
-  *folder = samples.string();
+  *folder = BytesFromPath(samples);
   return true;
 }
 
@@ -45,7 +48,7 @@ bool MakeLevelFolder(const std::string& folder, std::string* error) {
   if (folder.empty()) return Fail(error, "--new needs a folder name");
 
   std::error_code ec;
-  fs::path target = folder;
+  fs::path target = PathFromBytes(folder);
   if (!target.has_filename()) target = target.parent_path();  // "levels/" is "levels"
   std::vector<fs::path> made;
   const fs::file_status status = fs::status(target, ec);
@@ -70,7 +73,7 @@ bool MakeLevelFolder(const std::string& folder, std::string* error) {
     }
   }
 
-  fs::directory_iterator entry(samples, ec), end;
+  fs::directory_iterator entry(PathFromBytes(samples), ec), end;
   for (; !ec && entry != end; entry.increment(ec)) {
     std::error_code fileError;
     if (!entry->is_regular_file(fileError)) continue;
@@ -80,7 +83,7 @@ bool MakeLevelFolder(const std::string& folder, std::string* error) {
       std::error_code ignored;
       if (fileError != std::errc::file_exists) fs::remove(copy, ignored);
       Undo(made);
-      return Fail(error, "cannot copy " + entry->path().string() + " to " + folder + ": " +
+      return Fail(error, "cannot copy " + BytesFromPath(entry->path()) + " to " + folder + ": " +
                              fileError.message());
     }
     made.push_back(copy);

@@ -1,12 +1,12 @@
 // The level beside the window: its status in the window title, and an unsaved level kept
 // in the folder when the program ends (hosts/shared/level_watch.h, keep_level.h).
-#include <cstdio>
 #include <memory>
 
 #include "desktop.h"
 #include "editor_view.h"
 #include "keep_level.h"
 #include "level_watch.h"
+#include "user_messages.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ void KeepUnsavedLevelAtEnd() {
   ReleaseQuitSignals();
   if (kept.outcome == KeptLevel::Outcome::NothingUnsaved) return;
   Lost = kept.outcome == KeptLevel::Outcome::Failed;
-  std::fprintf(stderr, "brickyard: %s\n", kept.text.c_str());
+  SayOnStandardError("brickyard: " + kept.text);
   if (!MessageBoxesWanted()) return;
   std::string text = kept.text + ".";
   text[0] = static_cast<char>(text[0] - 'a' + 'A');

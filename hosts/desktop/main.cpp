@@ -1,17 +1,20 @@
 // brickyard: the whole program on the virtual PC, in a window, with the real keyboard.
-#include <langinfo.h>
 #include <unistd.h>
 
-#include <clocale>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "app/app.h"
 #include "brickyard_version.h"
+#include "default_folder.h"
 #include "desktop.h"
 #include "level_folder.h"
+#include "path_bytes.h"
+#include "platform/pc/machine.h"
+#include "standard_streams.h"
+#include "user_messages.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -28,8 +31,9 @@ extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 namespace {
 
 const char kUsage[] =
-    "usage: brickyard [-C DIR | --new DIR] [--scale N] [--fullscreen] [--fast]\n"
+    "usage: brickyard [-C DIR | --new DIR | PLACE] [--scale N] [--fullscreen] [--fast]\n"
     "  -C DIR        work in DIR: Bricks.lst, bitmaps and levels are read and saved there\n"
+    "  PLACE         a folder to work in, or a file (a level) to work in the folder of\n"
     "  --new DIR     make DIR (new, or an empty folder) with a copy of the sample library,\n"
     "                then work there\n"
     "  --scale N     show each PC pixel as N x N screen pixels (default 2 where it fits, else 1)\n"
@@ -44,13 +48,29 @@ const char kUsage[] =
     "message box (none with BRICKYARD_NO_MESSAGE_BOX=1); status 1 when it cannot be kept.\n";
 
 int Usage(const std::string& message) {
-  std::fprintf(stderr, "brickyard: %s (try --help)\n", message.c_str());
+  TellUser("brickyard: " + message + " (try --help)");
   return 2;
 }
 
 int Refuse(const std::string& message) {
-  std::fprintf(stderr, "brickyard: %s\n", message.c_str());
+  TellUser("brickyard: " + message);
   return 2;
+}
+
+// A place given alone (a folder or a level dropped on the program, a level opened from the
+// file manager): the folder itself, or the folder the file is in.
+bool FolderOf(const std::string& place, std::string* folder) {
+  std::error_code ec;
+  const std::filesystem::path path = PathFromBytes(place);
+  const std::filesystem::file_status status = std::filesystem::status(path, ec);
+  if (!std::filesystem::exists(status)) return false;
+  if (std::filesystem::is_directory(status)) {
+    *folder = place;
+  } else {
+    const std::filesystem::path parent = path.parent_path();
+    *folder = parent.empty() ? "." : BytesFromPath(parent);
+  }
+  return true;
 }
 
 bool HasVariable(const char* name) {
@@ -83,40 +103,49 @@ void ChooseVideoDrivers() {
 #endif
 }
 
-// The window title is UTF-8 text, and the X11 driver passes it to the window manager only
-// when the C library's character type can convert it: the user's own when that is UTF-8,
-// else C.UTF-8. Only character conversion changes; the program handles bytes alone.
-void UseUtf8Characters() {
-  const char* set = std::setlocale(LC_CTYPE, "");
-  if (set == nullptr || std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) {
-    std::setlocale(LC_CTYPE, "C.UTF-8");
+// Started with no folder where there is no brick library: the platform's own level folder, if
+// it has one, made from the samples while it is missing or empty; the designer's once it
+// holds files, whatever they are.
+void UseDefaultFolder(std::string* directory) {
+  const std::string folder = DefaultLevelFolder();
+  if (folder.empty()) return;
+  std::error_code ec;
+  const std::filesystem::path path = PathFromBytes(folder);
+  const bool made = std::filesystem::is_directory(path, ec) && !std::filesystem::is_empty(path, ec);
+  std::string error;
+  if (!made && !MakeLevelFolder(folder, &error)) {
+    TellUser("brickyard: " + error);
+    return;
   }
+  *directory = folder;
 }
 
 // Status 3 tells scripts (make run) to fall back to the headless host.
 constexpr int kNoDisplay = 3;
 
-int NoDisplay(const char* why) {
-  std::fprintf(stderr,
-               "brickyard: no display available (%s); brickyard-headless runs without one\n", why);
+int NoDisplay(const std::string& why) {
+  TellUser("brickyard: no display available (" + why + "); brickyard-headless runs without one");
   return kNoDisplay;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string directory, newFolder;
+  UseBinaryStandardStreams();
+  pc::SetFileNoticeSink(
+      [](const char* text) { TellUser(std::string("brickyard: warning: ") + text); });
+  std::string directory, newFolder, place;
   bool makeFolder = false;
   int scale = 0;  // 0: chosen to fit the screen
   bool fullScreen = false, fast = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
-      std::fputs(kUsage, stdout);
+      ShowText(kUsage);
       return 0;
     }
     if (arg == "--version") {
-      std::puts("brickyard " BRICKYARD_VERSION_TEXT);
+      ShowText("brickyard " BRICKYARD_VERSION_TEXT "\n");
       return 0;
     }
     if (arg == "--fullscreen") {
@@ -131,17 +160,26 @@ int main(int argc, char** argv) {
       if (arg == "--scale" && !ParseScale(value, &scale)) {
         return Usage("--scale needs a whole number from 1 to 16, not '" + value + "'");
       }
-    } else {
+    } else if (arg.empty() || arg[0] == '-') {
       return Usage("unknown option '" + arg + "'");
+    } else if (!place.empty()) {
+      return Usage("give one place, not both '" + place + "' and '" + arg + "'");
+    } else {
+      place = arg;
     }
+  }
+  if (!place.empty()) {
+    if (!directory.empty() || makeFolder) return Usage("give one of -C, --new and a place");
+    if (!FolderOf(place, &directory)) return Refuse("no folder or file named " + place);
   }
   if (makeFolder) {
     if (!directory.empty()) return Usage("give one of -C and --new");
     std::string error;
     if (!MakeLevelFolder(newFolder, &error)) return Refuse(error);
-    std::printf("made %s, a level folder with a copy of the sample library\n", newFolder.c_str());
+    ShowText("made " + newFolder + ", a level folder with a copy of the sample library\n");
     directory = newFolder;
   }
+  if (directory.empty() && !HasBrickList()) UseDefaultFolder(&directory);
   if (!directory.empty() && chdir(directory.c_str()) != 0) {
     return Usage("cannot change to folder " + directory);
   }
@@ -150,16 +188,14 @@ int main(int argc, char** argv) {
   if (!HasBrickList()) {
     char here[4096];
     const char* folder = getcwd(here, sizeof here) != nullptr ? here : "this folder";
-    std::fprintf(stderr,
-                 "brickyard: the brick library is empty (no Bricks.lst in %s); "
-                 "brickyard --new DIR makes a level folder from the samples\n",
-                 folder);
+    TellUser(std::string("brickyard: the brick library is empty (no Bricks.lst in ") + folder +
+             "); brickyard --new DIR makes a level folder from the samples");
   }
 
   ChooseVideoDrivers();
   UseUtf8Characters();
   // SDL would turn SIGINT and SIGTERM into a quit event, and leave SIGHUP to end the
-  // process with the level; the host notes all three itself (signals.cpp).
+  // process with the level; the host notes them itself (signals_posix.cpp, signals_windows.cpp).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   CatchQuitSignals();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -168,7 +204,7 @@ int main(int argc, char** argv) {
   }
   std::string error;
   if (!OpenWindow(scale, fullScreen, &error)) {
-    std::fprintf(stderr, "brickyard: cannot open a window: %s\n", error.c_str());
+    TellUser("brickyard: cannot open a window: " + error);
     SDL_Quit();
     return kNoDisplay;
   }

@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "app/app.h"
+#include "atomic_file.h"
 #include "brickyard_version.h"
 #include "one_line.h"
 #include "platform/pc/machine.h"
 #include "png_file.h"
 #include "script.h"
+#include "standard_streams.h"
 
 namespace {
 
@@ -90,6 +92,12 @@ std::string Absolute(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  UseBinaryStandardStreams();
+  pc::SetFileNoticeSink(
+      [](const char* text) { std::fprintf(stderr, "brickyard-headless: warning: %s\n", text); });
+  SetWriteNoticeSink([](const std::string& text) {
+    std::fprintf(stderr, "brickyard-headless: warning: %s\n", text.c_str());
+  });
   std::string directory, keys, scriptFile, traceFile;
   bool haveKeys = false, haveScript = false;
   for (int i = 1; i < argc; ++i) {

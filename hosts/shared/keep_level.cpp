@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "atomic_file.h"
+#include "path_bytes.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ std::string FileHolding(const std::array<uint8_t, 640>& grid) {
   for (fs::directory_iterator entry(".", ec), end; !ec && entry != end; entry.increment(ec)) {
     std::error_code ignored;
     if (!entry->is_regular_file(ignored) || entry->file_size(ignored) != grid.size()) continue;
-    const std::string name = entry->path().filename().string();
+    const std::string name = BytesFromPath(entry->path().filename());
     if (!found.empty() && found < name) continue;
     std::string bytes, error;
     if (ReadWholeFile(name, &bytes, &error) && bytes.size() == grid.size() &&

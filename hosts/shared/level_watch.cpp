@@ -2,13 +2,12 @@
 // and the status line.
 #include "level_watch.h"
 
-#include <sys/stat.h>
-
 #include <cstring>
 #include <utility>
 
 #include "atomic_file.h"
 #include "brick_files.h"
+#include "file_identity.h"
 
 namespace {
 
@@ -76,26 +75,13 @@ LevelWatch::LevelWatch(std::string folder) {
   Refresh();
 }
 
-LevelWatch::FileIdentity LevelWatch::Identify(const char* name) {
-  struct stat info;
-  FileIdentity identity;
-  if (stat(name, &info) != 0) return identity;
-  identity.exists = true;
-  identity.device = static_cast<uint64_t>(info.st_dev);
-  identity.inode = static_cast<uint64_t>(info.st_ino);
-  identity.size = static_cast<uint64_t>(info.st_size);
-  identity.modified = int64_t{info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec;
-  identity.changed = int64_t{info.st_ctim.tv_sec} * 1000000000 + info.st_ctim.tv_nsec;
-  return identity;
-}
-
 bool LevelWatch::Observe(const EditorView& now) {
   if (now.brickCount != namesFor_) ReadBrickNames(now.brickCount);
   if (seen_ && view_.promptMode != 0 && now.promptMode == 0) PromptClosed(now);
   // The save prompt's file as it is while its name is typed, to tell a save from an Esc.
   if (now.promptMode == 1 &&
       (!seen_ || view_.promptMode != 1 || std::strcmp(now.promptText, view_.promptText) != 0)) {
-    typedIdentity_ = Identify(now.promptText);
+    typedIdentity_ = IdentifyFile(now.promptText);
   }
   view_ = now;
   seen_ = true;
@@ -113,7 +99,7 @@ void LevelWatch::PromptClosed(const EditorView& now) {
     return;
   }
   if (!Holds(ReadLevel(name), now.grid)) return;  // Esc (or the file changed since)
-  if (view_.promptMode == 1 && Identify(name.c_str()) == typedIdentity_) return;       // Esc
+  if (view_.promptMode == 1 && IdentifyFile(name) == typedIdentity_) return;       // Esc
   if (view_.promptMode == 2 && now.redrawMode != 1 && now.grid == view_.grid) return;  // Esc
   saved_ = now.grid;
   savedName_ = name;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editor_view.h"
+#include "file_identity.h"
 
 struct LevelStatus {
   std::string folder;     // as the host names it: a path on the desktop, a name on the page
@@ -52,13 +53,6 @@ class LevelWatch {
   const std::vector<std::string>& Recovered() const { return recovered_; }
 
  private:
-  struct FileIdentity {
-    bool exists = false;
-    uint64_t device = 0, inode = 0, size = 0;
-    int64_t modified = 0, changed = 0;  // nanoseconds
-    bool operator==(const FileIdentity&) const = default;
-  };
-  static FileIdentity Identify(const char* name);
   void PromptClosed(const EditorView& now);
   void ReadBrickNames(uint16_t brickCount);
   bool Refresh();

@@ -1,13 +1,9 @@
 // The editor driven in this process, and the checks of its invariants at every key.
 #include "editor_watch.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -15,6 +11,7 @@
 #include "bricks/bricks.h"
 #include "display/display.h"
 #include "editor/editor.h"
+#include "host_system.h"
 #include "palette/palette.h"
 #include "platform/pc/machine.h"
 #include "program_state.h"
@@ -58,8 +55,10 @@ void ReferencePlace(uint8_t grid[640], int x, int y, uint8_t brush) {
 }  // namespace
 
 void DriveEditor(const std::string& folder, bool intro, const std::function<bool()>& step) {
-  const int home = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (home < 0 || chdir(folder.c_str()) != 0) {
+  std::error_code ec;
+  const std::filesystem::path home = std::filesystem::current_path(ec);
+  if (!ec) std::filesystem::current_path(folder, ec);
+  if (ec) {
     std::fprintf(stderr, "DriveEditor: cannot work in %s\n", folder.c_str());
     std::abort();
   }
@@ -80,8 +79,8 @@ void DriveEditor(const std::string& folder, bool intro, const std::function<bool
   pc::SetHostHook(nullptr);
   pc::SetConsoleSink(nullptr);
   Step = nullptr;
-  if (fchdir(home) != 0) std::abort();
-  close(home);
+  std::filesystem::current_path(home, ec);
+  if (ec) std::abort();
 }
 
 void PushKey(uint8_t character, uint8_t scanCode) { pc::PushKeystroke(character, scanCode); }
@@ -168,23 +167,34 @@ std::string CheckFrameLayout() {
 
 EditorWatch::FileState EditorWatch::Look(const std::string& name) {
   FileState state;
-  struct stat info;
-  if (lstat(name.c_str(), &info) != 0) return state;
+  std::error_code ec;
+  const std::filesystem::path path = PathFromBytes(name);
+  const std::filesystem::file_status status = std::filesystem::symlink_status(path, ec);
+  if (ec || !std::filesystem::exists(status)) return state;
   state.exists = true;
-  state.regular = S_ISREG(info.st_mode);
+  state.regular = std::filesystem::is_regular_file(status);
   if (state.regular) {
-    std::ifstream in(name, std::ios::binary);
+    std::ifstream in(path, std::ios::binary);
     state.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
   return state;
 }
 
+// A name as Listing shows the file it names: its bytes on POSIX; on Windows, UTF-8 of the
+// UTF-16 name they open.
+static std::string Listed(const std::string& name) {
+  const std::u8string listed = PathFromBytes(name).u8string();
+  return std::string(listed.begin(), listed.end());
+}
+
 std::set<std::string> EditorWatch::Listing() {
   std::set<std::string> names;
-  DIR* folder = opendir(".");
-  if (folder == nullptr) return names;
-  while (const dirent* entry = readdir(folder)) names.insert(entry->d_name);
-  closedir(folder);
+  std::error_code ec;
+  for (std::filesystem::directory_iterator entry(".", ec), end; !ec && entry != end;
+       entry.increment(ec)) {
+    const std::u8string name = entry->path().filename().u8string();
+    names.insert(std::string(name.begin(), name.end()));
+  }
   return names;
 }
 
@@ -243,7 +253,7 @@ std::string EditorWatch::CheckPending() {
       if (saved) {
         if (freshMessage && EditorClock.messageCode == kMessageSaveFailed)
           return "a save that worked says it failed: " + name_;
-        if (name_.find('/') == std::string::npos) listing_.insert(name_);
+        if (name_.find('/') == std::string::npos) listing_.insert(Listed(name_));
         if (listing != listing_) return "a save left files behind: " + name_;
         return "";
       }

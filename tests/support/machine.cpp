@@ -2,16 +2,9 @@
 // running the headless host.
 #include "machine.h"
 
-#include <fcntl.h>
 #include <png.h>
-#include <sched.h>
-#include <spawn.h>
-#include <sys/mount.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -20,10 +13,9 @@
 
 #include "app/app.h"
 #include "display/display.h"
+#include "host_system.h"
 #include "platform/pc/machine.h"
 #include "program_state.h"
-
-extern char** environ;
 
 void LoadProgram() {
   pc::PowerOn();
@@ -44,11 +36,15 @@ void MachineTest::TearDown() {
 void FolderMachineTest::SetUp() {
   MachineTest::SetUp();
   folder_ = ScratchFolder("folder");
-  ASSERT_EQ(chdir(folder_.c_str()), 0);
+  std::error_code ec;
+  std::filesystem::current_path(folder_, ec);
+  ASSERT_FALSE(ec) << folder_;
 }
 
 void FolderMachineTest::TearDown() {
-  ASSERT_EQ(chdir(BRICKYARD_BINARY_DIR), 0);
+  std::error_code ec;
+  std::filesystem::current_path(BRICKYARD_BINARY_DIR, ec);
+  ASSERT_FALSE(ec);
   MachineTest::TearDown();
 }
 
@@ -70,104 +66,36 @@ std::vector<int> DirtyPages() {
 
 std::string ScratchFolder(const std::string& name) {
   const std::string path = std::string(BRICKYARD_BINARY_DIR) + "/scratch/" +
-                           ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-                           "-" + name + "-" + std::to_string(getpid());
+                           ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+                           name + "-" + std::to_string(getpid());
   std::filesystem::remove_all(path);
   std::filesystem::create_directories(path);
   return path;
 }
 
+// File by file: libstdc++'s filesystem::copy of a folder into an existing one fails on
+// Windows ("File exists").
 void CopyFolder(const std::string& from, const std::string& to) {
-  std::filesystem::create_directories(to);
-  std::filesystem::copy(from, to,
-                        std::filesystem::copy_options::recursive |
-                            std::filesystem::copy_options::overwrite_existing);
+  namespace fs = std::filesystem;
+  fs::create_directories(to);
+  for (const fs::directory_entry& entry : fs::directory_iterator(from)) {
+    const fs::path target = fs::path(to) / entry.path().filename();
+    if (entry.is_directory()) {
+      CopyFolder(entry.path().string(), target.string());
+    } else {
+      fs::copy_file(entry.path(), target, fs::copy_options::overwrite_existing);
+    }
+  }
 }
 
 std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(PathFromBytes(path), std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::ofstream out(PathFromBytes(path), std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string MountFullDisk(const std::vector<std::pair<std::string, std::string>>& files,
-                          std::string* why) {
-  const uid_t uid = geteuid();
-  const gid_t gid = getegid();
-  const int flags = uid == 0 ? CLONE_NEWNS : (CLONE_NEWUSER | CLONE_NEWNS);
-  if (unshare(flags) != 0) {
-    *why = std::string("no mount namespace here: ") + std::strerror(errno);
-    return "";
-  }
-  if (uid != 0) {  // stay the same user inside the new user namespace
-    WriteFile("/proc/self/setgroups", "deny");
-    WriteFile("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1");
-    WriteFile("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1");
-  }
-  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-    *why = std::string("cannot make mounts private: ") + std::strerror(errno);
-    return "";
-  }
-  const std::string disk = ScratchFolder("disk");
-  if (mount("brickyard-full", disk.c_str(), "tmpfs", 0, "size=16k") != 0) {
-    *why = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
-    return "";
-  }
-  for (const auto& [name, bytes] : files) WriteFile(disk + "/" + name, bytes);
-  // Fill what is left, a byte at a time at the end, until the file system says no.
-  std::FILE* filler = std::fopen((disk + "/filler").c_str(), "wb");
-  if (filler == nullptr) {
-    ADD_FAILURE() << "cannot fill the tmpfs at " << disk;
-    *why = "cannot fill the tmpfs";
-    return "";
-  }
-  std::setvbuf(filler, nullptr, _IONBF, 0);
-  const std::string block(512, 'f');
-  while (std::fwrite(block.data(), 1, block.size(), filler) == block.size()) {
-  }
-  while (std::fputc('f', filler) != EOF) {
-  }
-  std::fclose(filler);
-  return disk;
-}
-
-HeadlessRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                       const std::string& folder, const std::string& input) {
-  HeadlessRun run;
-  const std::string outPath = ScratchFolder("run") + "/";
-  std::vector<std::string> all = {program};
-  all.insert(all.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  const std::string out = outPath + "stdout", err = outPath + "stderr";
-  posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  // The child starts in `folder`: the test's own working folder is changed around the spawn.
-  char here[4096];
-  const bool moved =
-      folder.empty() || (getcwd(here, sizeof here) != nullptr && chdir(folder.c_str()) == 0);
-  pid_t pid;
-  if (moved && posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  if (moved && !folder.empty()) {
-    EXPECT_EQ(chdir(here), 0);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  run.output = ReadFile(out);
-  run.errors = ReadFile(err);
-  return run;
 }
 
 HeadlessRun RunHeadless(const std::vector<std::string>& arguments) {

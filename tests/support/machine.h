@@ -42,9 +42,10 @@ void WriteFile(const std::string& path, const std::string& bytes);
 // A real full file system for this process and the programs it starts: a 16 KiB tmpfs in a
 // mount namespace of the process's own (so nothing outside sees it), holding `files` (name,
 // bytes) and then filled to its last byte. Its path; "" with the reason in *why where this
-// machine cannot make one. umount(2) it when done.
+// machine cannot make one (Windows never can). UnmountFullDisk when done.
 std::string MountFullDisk(const std::vector<std::pair<std::string, std::string>>& files,
                           std::string* why);
+void UnmountFullDisk(const std::string& disk);
 
 struct HeadlessRun {
   int status = -1;
@@ -52,7 +53,7 @@ struct HeadlessRun {
   std::string errors;  // standard error
 };
 // Runs a program with these arguments, in `folder` (the test's own when empty), its standard
-// input read from `input`.
+// input read from `input` (/dev/null is Windows' NUL there).
 HeadlessRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                        const std::string& folder = "", const std::string& input = "/dev/null");
 // Runs brickyard-headless with these arguments.

@@ -1,12 +1,10 @@
-// The C library's files over the host's file system. As on DOS, only regular files
-// open: a folder, a device or a pipe named as a file fails like a missing one.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+// The C library's files over the host's file system (host_files.h), with the faults tests
+// inject and the counts of renames and folder flushes.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "platform/pc/host_files.h"
 #include "platform/pc/internal.h"
 #include "platform/pc_services.h"
 
@@ -17,10 +15,13 @@ struct FileStream {
 namespace pc {
 
 static FileFault PendingFault = FileFault::None;
+static FileNoticeSink NoticeSink = nullptr;
 
 void ResetFiles() { PendingFault = FileFault::None; }
 
 void InjectFileFault(FileFault fault) { PendingFault = fault; }
+
+void SetFileNoticeSink(FileNoticeSink sink) { NoticeSink = sink; }
 
 std::function<void()> KeepFiles() {
   return [fault = PendingFault] { PendingFault = fault; };
@@ -32,9 +33,12 @@ static bool TakeFault(FileFault fault) {
   return true;
 }
 
-static bool IsRegularFile(int fd) {
-  struct stat info;
-  return fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+static void Notice(const std::string& text) {
+  if (NoticeSink != nullptr) {
+    NoticeSink(text.c_str());
+  } else {
+    std::fprintf(stderr, "%s\n", text.c_str());
+  }
 }
 
 }  // namespace pc
@@ -43,27 +47,8 @@ FileStream* StreamOpen(const char* name, const char* mode) {
   const bool write = std::strchr(mode, 'w') != nullptr;
   if (write && pc::TakeFault(pc::FileFault::OpenWrite)) return nullptr;
   if (!write && pc::TakeFault(pc::FileFault::OpenRead)) return nullptr;
-  int fd;
-  if (write) {
-    // Refuse to open anything but a regular file (or a new one) before truncating it.
-    struct stat info;
-    if (stat(name, &info) == 0 && !S_ISREG(info.st_mode)) return nullptr;
-    fd = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  } else {
-    fd = open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  }
-  if (fd < 0) return nullptr;
-  if (!pc::IsRegularFile(fd)) {
-    close(fd);
-    return nullptr;
-  }
-  if (!write) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  std::FILE* file = fdopen(fd, write ? "wb" : "rb");
-  if (file == nullptr) {
-    close(fd);
-    return nullptr;
-  }
-  return new FileStream{file};
+  std::FILE* file = pc::HostOpenStream(name, write);
+  return file == nullptr ? nullptr : new FileStream{file};
 }
 
 size_t StreamRead(void* buffer, size_t size, size_t count, FileStream* stream) {
@@ -82,8 +67,7 @@ int StreamSeek(FileStream* stream, int32_t offset) {
 
 int StreamFlush(FileStream* stream) {
   if (pc::TakeFault(pc::FileFault::Flush)) return -1;
-  if (std::fflush(stream->file) != 0) return -1;
-  return fsync(fileno(stream->file)) == 0 ? 0 : -1;
+  return pc::HostFlushStream(stream->file);
 }
 
 int StreamClose(FileStream* stream) {
@@ -93,28 +77,40 @@ int StreamClose(FileStream* stream) {
   return (fault || result != 0) ? -1 : 0;
 }
 
-int HandleOpenReadOnly(const char* name) {
-  const int fd = open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return -1;
-  if (!pc::IsRegularFile(fd)) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
+int HandleOpenReadOnly(const char* name) { return pc::HostOpenHandle(name); }
 
+// DOS's lengths are 32-bit: a longer file reports the largest, which no caller takes as a
+// file of its own kind.
 int32_t HandleFileLength(int handle) {
-  struct stat info;
-  if (handle < 0 || fstat(handle, &info) != 0) return -1;
-  if (info.st_size > INT32_MAX) return INT32_MAX;
-  return static_cast<int32_t>(info.st_size);
+  if (handle < 0) return -1;
+  const int64_t length = pc::HostHandleLength(handle);
+  if (length < 0) return -1;
+  return length > INT32_MAX ? INT32_MAX : static_cast<int32_t>(length);
 }
 
-int HandleClose(int handle) { return handle < 0 ? -1 : close(handle); }
+int HandleClose(int handle) { return handle < 0 ? -1 : pc::HostCloseHandle(handle); }
 
+// Once the rename is done the file is saved: a folder that could not be flushed after it is
+// told through the notice sink, not reported as a failed rename.
 int FileRename(const char* from, const char* to) {
   if (pc::TakeFault(pc::FileFault::Rename)) return -1;
-  return std::rename(from, to) == 0 ? 0 : -1;
+  if (pc::HostReplaceFile(from, to) != 0) return -1;
+  ++pc::Count.fileRenames;
+  std::string reason;
+  bool flushed;
+  if (pc::TakeFault(pc::FileFault::FolderFlush)) {
+    flushed = false;
+    reason = "input/output error";
+  } else {
+    flushed = pc::HostFlushFolderOf(to, &reason);
+  }
+  if (flushed) {
+    ++pc::Count.folderFlushes;
+  } else {
+    pc::Notice(std::string(to) + " was saved, but its folder could not be flushed to the disk (" +
+               reason + "); a power cut now could lose it");
+  }
+  return 0;
 }
 
-int FileRemove(const char* name) { return std::remove(name) == 0 ? 0 : -1; }
+int FileRemove(const char* name) { return pc::HostRemoveFile(name); }

@@ -21,15 +21,17 @@ constexpr uint32_t kBankBytes = 65536;  // window A granularity and size
 // Calls that reached each service since power-on.
 struct Counters {
   uint64_t ems41 = 0, ems43 = 0, ems44 = 0, ems45 = 0;
-  uint64_t emsRefused = 0;      // requests the driver answered with an error status
-  uint64_t emsPageCopies = 0;   // 16 KiB copies the board made to map pages
+  uint64_t emsRefused = 0;     // requests the driver answered with an error status
+  uint64_t emsPageCopies = 0;  // 16 KiB copies the board made to map pages
   uint64_t vesa4F02 = 0, vesa4F05 = 0;
-  uint64_t bankCopies = 0;      // 64 KiB copies the card made to move window A
+  uint64_t bankCopies = 0;  // 64 KiB copies the card made to move window A
   uint64_t bios00 = 0;
   uint64_t port3C6 = 0, port3C8 = 0, port3C9 = 0, portOther = 0;
   uint64_t keyTests = 0, keyReads = 0;
   uint64_t farAllocs = 0, farFrees = 0;
   uint64_t emsPagesAllocated = 0;  // pages granted by 43h, summed
+  uint64_t fileRenames = 0;        // renames that replaced their target
+  uint64_t folderFlushes = 0;      // of those, the ones whose folder then reached the disk
 };
 const Counters& GetCounters();
 std::string CountersJson();
@@ -90,7 +92,14 @@ size_t EmsOpenHandles();
 // File faults for tests: the next file operations of a kind fail. OpenRead fails the next
 // stream opened for reading (not a read-only handle); Read makes the next stream read
 // deliver no item, as when the file shrank after its length was taken.
-enum class FileFault { None, OpenWrite, Write, Flush, Close, Rename, OpenRead, Read };
+// FolderFlush fails the flush of the folder after the next rename, which is done.
+enum class FileFault { None, OpenWrite, Write, Flush, Close, Rename, OpenRead, Read, FolderFlush };
 void InjectFileFault(FileFault fault);
+
+// What the file services tell the user beside the program's own messages: a file renamed into
+// place whose folder could not be flushed to the disk (saved, but not yet safe from a power
+// cut), one line without a newline. Standard error when no sink is set.
+using FileNoticeSink = void (*)(const char* text);
+void SetFileNoticeSink(FileNoticeSink sink);
 
 }  // namespace pc

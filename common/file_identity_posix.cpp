@@ -1,0 +1,17 @@
+// File identities on a POSIX system: stat's device, inode, size and times.
+#include <sys/stat.h>
+
+#include "file_identity.h"
+
+FileIdentity IdentifyFile(const std::string& name) {
+  struct stat info;
+  FileIdentity identity;
+  if (stat(name.c_str(), &info) != 0) return identity;
+  identity.exists = true;
+  identity.device = static_cast<uint64_t>(info.st_dev);
+  identity.inode = static_cast<uint64_t>(info.st_ino);
+  identity.size = static_cast<uint64_t>(info.st_size);
+  identity.modified = int64_t{info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec;
+  identity.changed = int64_t{info.st_ctim.tv_sec} * 1000000000 + info.st_ctim.tv_nsec;
+  return identity;
+}

@@ -1,0 +1,10 @@
+// Windows paths are UTF-16.
+#include "path_bytes.h"
+
+#include "file_names.h"
+
+std::filesystem::path PathFromBytes(const std::string& bytes) { return WideFromBytes(bytes); }
+
+std::string BytesFromPath(const std::filesystem::path& path) {
+  return BytesFromWindowsName(path.native());
+}

@@ -1,0 +1,11 @@
+// The program's file from the kernel's link to it.
+#include "program_location.h"
+
+#include <system_error>
+
+bool FindProgramFile(std::filesystem::path* program, std::string* error) {
+  std::error_code ec;
+  *program = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) *error = "cannot tell where this program is: " + ec.message();
+  return !ec;
+}

@@ -1,0 +1,4 @@
+// POSIX streams are bytes already.
+#include "standard_streams.h"
+
+void UseBinaryStandardStreams() {}

@@ -1,0 +1,91 @@
+// The virtual PC's files on a POSIX system. A file opened for reading is opened without
+// blocking, so that a FIFO named as a file fails at once instead of waiting for a writer.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/pc/host_files.h"
+
+namespace pc {
+
+static bool IsRegularFile(int fd) {
+  struct stat info;
+  return fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::FILE* HostOpenStream(const char* name, bool write) {
+  int fd;
+  if (write) {
+    // Refuse to open anything but a regular file (or a new one) before truncating it.
+    struct stat info;
+    if (stat(name, &info) == 0 && !S_ISREG(info.st_mode)) return nullptr;
+    fd = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  } else {
+    fd = open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  }
+  if (fd < 0) return nullptr;
+  if (!IsRegularFile(fd)) {
+    close(fd);
+    return nullptr;
+  }
+  if (!write) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::FILE* file = fdopen(fd, write ? "wb" : "rb");
+  if (file == nullptr) close(fd);
+  return file;
+}
+
+int HostFlushStream(std::FILE* file) {
+  if (std::fflush(file) != 0) return -1;
+  return fsync(fileno(file)) == 0 ? 0 : -1;
+}
+
+int HostOpenHandle(const char* name) {
+  const int fd = open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return -1;
+  if (!IsRegularFile(fd)) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+int64_t HostHandleLength(int handle) {
+  struct stat info;
+  if (fstat(handle, &info) != 0) return -1;
+  return static_cast<int64_t>(info.st_size);
+}
+
+int HostCloseHandle(int handle) { return close(handle); }
+
+int HostReplaceFile(const char* from, const char* to) {
+  return std::rename(from, to) == 0 ? 0 : -1;
+}
+
+// A rename lives in the folder: until the folder itself is flushed, a power cut can leave
+// it holding the old file under the name, or neither.
+bool HostFlushFolderOf(const char* name, std::string* reason) {
+  const char* slash = std::strrchr(name, '/');
+  std::string folder = ".";
+  if (slash == name) {
+    folder = "/";
+  } else if (slash != nullptr) {
+    folder.assign(name, static_cast<size_t>(slash - name));
+  }
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    *reason = std::strerror(errno);
+    return false;
+  }
+  const bool flushed = fsync(fd) == 0;
+  if (!flushed) *reason = std::strerror(errno);
+  close(fd);
+  return flushed;
+}
+
+int HostRemoveFile(const char* name) { return std::remove(name) == 0 ? 0 : -1; }
+
+}  // namespace pc

@@ -1,0 +1,29 @@
+// The host's file system under the virtual PC's file services (files.cpp): one file for each
+// host family, files_posix.cpp and files_windows.cpp, picked by the build. Names are the
+// program's bytes. Only regular files open, in binary mode: a folder, a device or a pipe
+// named as a file, or a name the host cannot hold, fails as a missing file does.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace pc {
+
+// A stream on a regular file, for reading or for writing (made, or emptied); null on failure.
+std::FILE* HostOpenStream(const char* name, bool write);
+// The stream's data handed to the disk; 0 on success.
+int HostFlushStream(std::FILE* file);
+// A read-only handle on a regular file; -1 on failure.
+int HostOpenHandle(const char* name);
+// The handle's file length in bytes, the whole 64 bits; -1 for a handle that is not open.
+int64_t HostHandleLength(int handle);
+int HostCloseHandle(int handle);
+// Renames from to to, replacing an existing to in one step; 0 on success.
+int HostReplaceFile(const char* from, const char* to);
+// After a rename onto name: its folder's entry made durable on the disk. False with a
+// one-line reason when that could not be done (the rename itself stands).
+bool HostFlushFolderOf(const char* name, std::string* reason);
+int HostRemoveFile(const char* name);
+
+}  // namespace pc
