@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
   ProgramEntry();
 
   if (!traceFile.empty()) {
-    std::FILE* trace = std::fopen(traceFile.c_str(), "w");
+    std::FILE* trace = std::fopen(traceFile.c_str(), "wb");
     if (trace == nullptr || std::fprintf(trace, "%s\n", pc::CountersJson().c_str()) < 0 ||
         std::fclose(trace) != 0) {
       std::fprintf(stderr, "brickyard-headless: cannot write trace %s\n", traceFile.c_str());
