@@ -100,9 +100,9 @@ bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* err
 
 namespace {
 
-// Writes bytes to a new temporary file beside `near` (wide, already checked), flushed to the
+// Writes bytes to a new temporary file beside `target` (wide, already checked), flushed to the
 // disk: its name in *temporary. 0, or the Windows error (and then the temporary is gone).
-DWORD WriteTemporary(const std::wstring& near, const std::string& bytes, std::wstring* temporary) {
+DWORD WriteTemporary(const std::wstring& target, const std::string& bytes, std::wstring* temporary) {
   // A new name beside the target, as mkstemp makes one.
   HANDLE file = INVALID_HANDLE_VALUE;
   DWORD code = ERROR_FILE_EXISTS;
@@ -112,7 +112,7 @@ DWORD WriteTemporary(const std::wstring& near, const std::string& bytes, std::ws
     unsigned long value = (seed + attempt * 40503u) & 0xFFFFFFu;
     for (int i = 0; i < 6; ++i, value >>= 4) suffix[i] = L"0123456789abcdef"[value & 15];
     suffix[6] = 0;
-    *temporary = near + L"." + suffix;
+    *temporary = target + L"." + suffix;
     file = CreateFileW(temporary->c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_NEW,
                        FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "machine.h"
+#include "path_bytes.h"
 #include "script.h"
 
 namespace {
@@ -142,14 +143,14 @@ TEST(HeadlessTest, AnUnsavedLevelIsNotKept) {
     CopyFolder(std::string(BRICKYARD_SOURCE_DIR) + "/samples", folder);
     std::set<std::string> before, after;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-      before.insert(entry.path().filename());
+      before.insert(BytesFromPath(entry.path().filename()));
     }
     const HeadlessRun run = RunHeadless({"-C", folder, "--keys", keys});
     EXPECT_EQ(run.status, 0) << keys;
     EXPECT_EQ(run.output, "Cya...\n") << keys;
     EXPECT_EQ(run.errors, "") << keys;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-      after.insert(entry.path().filename());
+      after.insert(BytesFromPath(entry.path().filename()));
     }
     EXPECT_EQ(after, before) << keys;
   }

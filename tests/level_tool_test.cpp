@@ -525,7 +525,10 @@ TEST(LevelShowPackTest, PackReadsLabelledAndBareRows) {
   std::string bare, labelled;
   for (int y = 0; y < 20; ++y) {
     std::string row;
-    for (int x = 0; x < 32; ++x) row += (x == 0 ? "" : " ") + std::string(x == y ? "0A" : "..");
+    for (int x = 0; x < 32; ++x) {
+      if (x > 0) row += ' ';
+      row += x == y ? "0A" : "..";
+    }
     bare += row + "\n";
     labelled += (y < 10 ? "y  " : "y ") + std::to_string(y) + " | " + row + "\n";
   }

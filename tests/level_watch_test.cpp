@@ -3,7 +3,6 @@
 #include "level_watch.h"
 
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -17,6 +16,7 @@
 #include "editor/editor.h"
 #include "editor_view.h"
 #include "keep_level.h"
+#include "path_bytes.h"
 #include "platform/pc/machine.h"
 #include "support/machine.h"
 
@@ -38,7 +38,7 @@ std::array<uint8_t, 640> Grid(uint8_t first) {
 
 std::set<std::string> Listing() {
   std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(".")) names.insert(entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(".")) names.insert(BytesFromPath(entry.path().filename()));
   return names;
 }
 
@@ -346,7 +346,7 @@ TEST_F(KeepLevelTest, AFullDiskIsSaidAndLeavesNothingBehind) {
             "space left on device");
   EXPECT_EQ(Listing(), before);
   ASSERT_EQ(chdir(BRICKYARD_BINARY_DIR), 0);
-  umount(disk.c_str());
+  UnmountFullDisk(disk);
 }
 
 // The real editor, keys and all, watched at each presentation as a window host watches it.
