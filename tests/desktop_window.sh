@@ -81,7 +81,7 @@ fi
 # Starts the editor in folder $1 (or with the options after it, its output beside $1),
 # through the command in the array launcher when one is set (reset after), and waits for its
 # window and its first editor frame: the eraser outline in the brush selector (x 0..57,
-# y 368..463 at scale 1). Wine names its windows' class after the .exe.
+# y 368..463 at scale 1). Wine names its windows' class after the .exe, its hidden ones too.
 launcher=()
 start_editor() {
   local at=$1
@@ -90,7 +90,7 @@ start_editor() {
   "${launcher[@]}" "$build/brickyard" --scale 2 "$@" >"$at.out" 2>"$at.err" &
   editor=$!
   launcher=()
-  window=$(timeout 30 xdotool search --sync --classname '^brickyard(\.exe)?$' | head -n1)
+  window=$(timeout 30 xdotool search --sync --onlyvisible --classname '^brickyard(\.exe)?$' | head -n1)
   [ -n "$window" ] || fail "no Brickyard window: $(cat "$at.err")"
   local drawn=""
   for _ in $(seq 150); do
@@ -170,7 +170,11 @@ cmp -s "$source/samples/Bricks.lst" "$new/Bricks.lst" && cmp -s "$source/samples
 
 # The window title: the status after moves, a brush change, a brick, a scroll, the prompt, a
 # save, a failed load and a load. The one level the folder's name appears in is its path.
-title() { LC_ALL=C.UTF-8 xprop -id "$window" -notype _NET_WM_NAME | sed -e 's/^_NET_WM_NAME = "//' -e 's/"$//'; }
+# xprop writes a \ of the title (in a Windows folder's name) as \\.
+title() {
+  LC_ALL=C.UTF-8 xprop -id "$window" -notype _NET_WM_NAME |
+    sed -e 's/^_NET_WM_NAME = "//' -e 's/"$//' -e 's/\\\\/\\/g'
+}
 expect_title() {
   for _ in $(seq 50); do [ "$(title)" = "$1 — Brickyard" ] && return; sleep 0.1; done
   fail "the title is \"$(title)\", not \"$1 — Brickyard\""

@@ -19,7 +19,11 @@
 
 bool EnterLibraryFolder(const std::string& folder, std::string* error) {
   if (chdir(folder.c_str()) != 0) {
-    *error = "cannot open folder " + folder + ": " + std::strerror(errno);
+    // Windows' C library says "Invalid argument" of a file: say what it is, as Linux does.
+    int code = errno;
+    struct stat info;
+    if (stat(folder.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) code = ENOTDIR;
+    *error = "cannot open folder " + folder + ": " + std::strerror(code);
     return false;
   }
   return true;
