@@ -1,7 +1,8 @@
 // Whole-file reads and atomic writes on Windows. Names go through WindowsNameFromBytes; the
 // temporary file is flushed with FlushFileBuffers and replaces the target (or takes a free
 // name, for WriteNumberedFile) with MoveFileExW, whose MOVEFILE_WRITE_THROUGH returns once
-// the rename is on the disk, so there is no folder to flush after it. Reasons are worded as the C library words them on Linux.
+// the rename is on the disk, so there is no folder to flush after it. Reasons are worded as
+// the C library words them on Linux.
 #include <windows.h>
 
 #include <cerrno>
@@ -102,7 +103,8 @@ namespace {
 
 // Writes bytes to a new temporary file beside `target` (wide, already checked), flushed to the
 // disk: its name in *temporary. 0, or the Windows error (and then the temporary is gone).
-DWORD WriteTemporary(const std::wstring& target, const std::string& bytes, std::wstring* temporary) {
+DWORD WriteTemporary(const std::wstring& target, const std::string& bytes,
+                     std::wstring* temporary) {
   // A new name beside the target, as mkstemp makes one.
   HANDLE file = INVALID_HANDLE_VALUE;
   DWORD code = ERROR_FILE_EXISTS;

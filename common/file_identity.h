@@ -8,8 +8,9 @@
 
 struct FileIdentity {
   bool exists = false;
-  uint64_t device = 0, inode = 0, size = 0;  // Windows: the volume's serial number, the file's index
-  int64_t modified = 0, changed = 0;         // nanoseconds; Windows: 100 ns units
+  // On Windows device and inode are the volume's serial number and the file's index.
+  uint64_t device = 0, inode = 0, size = 0;
+  int64_t modified = 0, changed = 0;  // nanoseconds; Windows: 100 ns units
   bool operator==(const FileIdentity&) const = default;
 };
 

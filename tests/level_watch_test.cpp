@@ -38,7 +38,9 @@ std::array<uint8_t, 640> Grid(uint8_t first) {
 
 std::set<std::string> Listing() {
   std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(".")) names.insert(BytesFromPath(entry.path().filename()));
+  for (const auto& entry : fs::directory_iterator(".")) {
+    names.insert(BytesFromPath(entry.path().filename()));
+  }
   return names;
 }
 

@@ -99,7 +99,7 @@ void LevelWatch::PromptClosed(const EditorView& now) {
     return;
   }
   if (!Holds(ReadLevel(name), now.grid)) return;  // Esc (or the file changed since)
-  if (view_.promptMode == 1 && IdentifyFile(name) == typedIdentity_) return;       // Esc
+  if (view_.promptMode == 1 && IdentifyFile(name) == typedIdentity_) return;           // Esc
   if (view_.promptMode == 2 && now.redrawMode != 1 && now.grid == view_.grid) return;  // Esc
   saved_ = now.grid;
   savedName_ = name;
