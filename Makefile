@@ -1,5 +1,5 @@
 # Brickyard's front door: make run, make test, make bench; make install, make package.
-#   make run        build (build/release) and open the editor on a copy of samples/
+#   make run        build the editor's programs (build/release) and open it on a copy of samples/
 #   make test       the sanitized build (build/asan) and every test
 #   make bench      the benchmarks
 #   make install    install the release build into PREFIX (default /usr/local); DESTDIR stages
@@ -31,7 +31,11 @@ $(BUILD)/.configured: CMakeLists.txt
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 	@touch $@
 
-run: all
+# Only the programs run-editor starts: the window host (when SDL2 was found) and the
+# headless host; the tests, benchmarks and fuzz seeds wait for make test, bench and fuzz.
+run: $(BUILD)/.configured
+	cmake --build $(BUILD) -j $(JOBS) --target brickyard-headless \
+	  $$(ninja -C $(BUILD) -t targets all | grep -q '^brickyard: ' && echo brickyard)
 	@scripts/run-editor $(BUILD)
 
 # The programs, samples, manual, man pages, desktop entry and icons under $(DESTDIR)$(PREFIX).
@@ -98,7 +102,8 @@ $(WEB_BUILD)/.configured: CMakeLists.txt hosts/web/CMakeLists.txt
 	  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" $(CMAKE_FLAGS)
 	@touch $@
 
-# The page ready for any static web host: $(WEB_BUILD)/brickyard-web-VERSION.zip.
+# The page in one file, $(WEB_BUILD)/brickyard-VERSION.html, to download and double-click, and
+# the page ready for any static web host, $(WEB_BUILD)/brickyard-web-VERSION.zip.
 web-dist: web
 	$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) --target web-dist
 

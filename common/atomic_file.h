@@ -19,3 +19,9 @@ using WriteNoticeSink = void (*)(const std::string& text);
 void SetWriteNoticeSink(WriteNoticeSink sink);
 // Called by each system's file after a rename whose folder it could not flush.
 void NoticeFolderNotFlushed(const std::string& path, const std::string& reason);
+// Writes bytes, complete or not at all, as the first of stem + "1" + suffix, stem + "2" +
+// suffix, ... (up to 9999) that does not exist, and never over a file, not even one that
+// another process makes meanwhile. The name written in *written; false with a one-line
+// reason in *error, and then nothing is left behind.
+bool WriteNumberedFile(const std::string& stem, const std::string& suffix, const std::string& bytes,
+                       std::string* written, std::string* error);

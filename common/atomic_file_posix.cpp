@@ -38,23 +38,82 @@ bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* err
   return true;
 }
 
-// A rename lives in the folder: until the folder itself is flushed, a power cut can leave it
-// holding the old file under the name, or neither.
-static bool FlushFolderOf(const std::string& path, std::string* reason) {
+namespace {
+
+// A rename or a link lives in the folder: until the folder itself is flushed, a power cut can
+// leave it holding the old file under the name, or neither. Told, not failed: the file is there.
+void FlushFolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "."
                              : slash == 0               ? "/"
                                                         : path.substr(0, slash);
   const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
-    *reason = std::strerror(errno);
-    return false;
+    NoticeFolderNotFlushed(path, std::strerror(errno));
+    return;
   }
-  const bool flushed = fsync(fd) == 0;
-  if (!flushed) *reason = std::strerror(errno);
+  if (fsync(fd) != 0) NoticeFolderNotFlushed(path, std::strerror(errno));
   close(fd);
-  return flushed;
 }
+
+// Writes bytes to a new temporary file named after `near` (same folder), with the mode a
+// new file would get, flushed to the disk. Its name in *temporary; errno when it fails
+// (and then the temporary is gone).
+int WriteTemporary(const std::string& near, const std::string& bytes, std::string* temporary) {
+  *temporary = near + ".XXXXXX";
+  const int fd = mkstemp(temporary->data());
+  if (fd < 0) return errno;
+  // mkstemp makes the file private; give it the mode a new file would get, but always
+  // readable and writable by its owner: the browser's C library reports a umask of 777,
+  // which would leave a file that nobody can read back.
+  const mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fd, (0666 & ~mask) | 0600);
+  int failure = 0;
+  size_t done = 0;
+  while (failure == 0 && done < bytes.size()) {
+    const ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0)
+      failure = errno;
+    else if (put == 0)
+      failure = ENOSPC;
+    else
+      done += static_cast<size_t>(put);
+  }
+  if (failure == 0 && fsync(fd) != 0) failure = errno;
+  if (close(fd) != 0 && failure == 0) failure = errno;
+  if (failure != 0) unlink(temporary->c_str());
+  return failure;
+}
+
+// Gives the complete temporary file the name `path` unless that names a file already:
+// 0, EEXIST when it does, else errno. A hard link makes the name and fails on an
+// existing one in one step. Where the file system has no hard links (FAT, some network
+// and FUSE file systems, the browser's), the name is claimed by an exclusive create and
+// the temporary renamed over that empty claim.
+int PlaceWithoutReplacing(const std::string& temporary, const std::string& path) {
+  if (link(temporary.c_str(), path.c_str()) == 0) {
+    unlink(temporary.c_str());
+    return 0;
+  }
+  const int linkError = errno;
+  if (linkError != EPERM && linkError != ENOTSUP && linkError != EOPNOTSUPP &&
+      linkError != EMLINK && linkError != ENOSYS && linkError != EXDEV) {
+    return linkError;
+  }
+  const int claim = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (claim < 0) return errno;
+  close(claim);
+  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    const int renameError = errno;
+    unlink(path.c_str());
+    return renameError;
+  }
+  return 0;
+}
+
+}  // namespace
 
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error) {
   struct stat info;
@@ -62,36 +121,45 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes, std:
     *error = "cannot write " + path + ": not a regular file";
     return false;
   }
-  std::string temporary = path + ".XXXXXX";
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) {
-    *error = "cannot write " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  // mkstemp makes the file private; give it the mode a new file would get.
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
-  bool ok = true;
-  size_t done = 0;
-  while (ok && done < bytes.size()) {
-    const ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0)
-      ok = false;
-    else
-      done += static_cast<size_t>(put);
-  }
-  int savedErrno = errno;
-  if (ok && fsync(fd) != 0) ok = false, savedErrno = errno;
-  if (close(fd) != 0 && ok) ok = false, savedErrno = errno;
-  if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) ok = false, savedErrno = errno;
-  if (!ok) {
+  std::string temporary;
+  int failure = WriteTemporary(path, bytes, &temporary);
+  if (failure == 0 && std::rename(temporary.c_str(), path.c_str()) != 0) {
+    failure = errno;
     unlink(temporary.c_str());
-    *error = "cannot write " + path + ": " + std::strerror(savedErrno);
+  }
+  if (failure != 0) {
+    *error = "cannot write " + path + ": " + std::strerror(failure);
     return false;
   }
-  std::string reason;
-  if (!FlushFolderOf(path, &reason)) NoticeFolderNotFlushed(path, reason);
+  FlushFolderOf(path);
   return true;
+}
+
+bool WriteNumberedFile(const std::string& stem, const std::string& suffix, const std::string& bytes,
+                       std::string* written, std::string* error) {
+  constexpr int kMostNumbers = 9999;
+  const std::string first = stem + "1" + suffix;
+  std::string temporary;
+  const int failure = WriteTemporary(first, bytes, &temporary);
+  if (failure != 0) {
+    *error = "cannot write " + first + ": " + std::strerror(failure);
+    return false;
+  }
+  for (int n = 1; n <= kMostNumbers; ++n) {
+    const std::string path = stem + std::to_string(n) + suffix;
+    const int placed = PlaceWithoutReplacing(temporary, path);
+    if (placed == EEXIST) continue;
+    if (placed != 0) {
+      unlink(temporary.c_str());
+      *error = "cannot write " + path + ": " + std::strerror(placed);
+      return false;
+    }
+    *written = path;
+    FlushFolderOf(path);
+    return true;
+  }
+  unlink(temporary.c_str());
+  *error = "cannot write " + first + ": every number up to " + std::to_string(kMostNumbers) +
+           " is taken";
+  return false;
 }

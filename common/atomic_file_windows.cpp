@@ -98,6 +98,52 @@ bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* err
   return true;
 }
 
+namespace {
+
+// Writes bytes to a new temporary file named after `near` (same folder), flushed to the
+// disk. Its name in *temporary; 0 on success, else the Windows error (and then the temporary
+// is gone).
+DWORD WriteTemporary(const std::wstring& near, const std::string& bytes, std::wstring* temporary) {
+  // A new name beside the target, as mkstemp makes one.
+  HANDLE file = INVALID_HANDLE_VALUE;
+  DWORD code = ERROR_FILE_EXISTS;
+  const unsigned long seed = GetCurrentProcessId() * 2654435761u ^ GetTickCount();
+  for (unsigned attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
+    wchar_t suffix[7];
+    unsigned long value = (seed + attempt * 40503u) & 0xFFFFFFu;
+    for (int i = 0; i < 6; ++i, value >>= 4) suffix[i] = L"0123456789abcdef"[value & 15];
+    suffix[6] = 0;
+    *temporary = near + L"." + std::wstring(suffix);
+    file = CreateFileW(temporary->c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_NEW,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+      code = GetLastError();
+      if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) break;
+    }
+  }
+  if (file == INVALID_HANDLE_VALUE) return code;
+  code = 0;
+  size_t done = 0;
+  while (code == 0 && done < bytes.size()) {
+    const size_t left = bytes.size() - done;
+    const DWORD chunk = left > (1u << 30) ? (1u << 30) : static_cast<DWORD>(left);
+    DWORD put = 0;
+    if (WriteFile(file, bytes.data() + done, chunk, &put, nullptr) == 0) {
+      code = GetLastError();
+    } else if (put == 0) {
+      code = ERROR_DISK_FULL;
+    } else {
+      done += put;
+    }
+  }
+  if (code == 0 && FlushFileBuffers(file) == 0) code = GetLastError();
+  if (CloseHandle(file) == 0 && code == 0) code = GetLastError();
+  if (code != 0) DeleteFileW(temporary->c_str());
+  return code;
+}
+
+}  // namespace
+
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error) {
   std::wstring wide;
   if (!WindowsNameFromBytes(path, &wide)) {
@@ -109,49 +155,50 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes, std:
     *error = "cannot write " + path + ": not a regular file";
     return false;
   }
-  // A new name beside the target, as mkstemp makes one.
   std::wstring temporary;
-  HANDLE file = INVALID_HANDLE_VALUE;
-  DWORD code = ERROR_FILE_EXISTS;
-  const unsigned long seed = GetCurrentProcessId() * 2654435761u ^ GetTickCount();
-  for (unsigned attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
-    wchar_t suffix[16];
-    unsigned long value = (seed + attempt * 40503u) & 0xFFFFFFu;
-    for (int i = 0; i < 6; ++i, value >>= 4) suffix[i] = L"0123456789abcdef"[value & 15];
-    suffix[6] = 0;
-    temporary = wide + L"." + suffix;
-    file = CreateFileW(temporary.c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_NEW,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-      code = GetLastError();
-      if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) break;
-    }
+  DWORD code = WriteTemporary(wide, bytes, &temporary);
+  if (code == 0 && MoveFileExW(temporary.c_str(), wide.c_str(),
+                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
+    code = GetLastError();
+    DeleteFileW(temporary.c_str());
   }
-  if (file == INVALID_HANDLE_VALUE) {
+  if (code != 0) *error = "cannot write " + path + ": " + Reason(code);
+  return code == 0;
+}
+
+// MoveFileExW without MOVEFILE_REPLACE_EXISTING gives the name and fails on an existing file
+// in one step, as a hard link does on POSIX.
+bool WriteNumberedFile(const std::string& stem, const std::string& suffix, const std::string& bytes,
+                       std::string* written, std::string* error) {
+  constexpr int kMostNumbers = 9999;
+  const std::string first = stem + "1" + suffix;
+  std::wstring wideFirst;
+  if (!WindowsNameFromBytes(first, &wideFirst)) {
+    *error = "cannot write " + first + ": " + kNameNotKept;
+    return false;
+  }
+  std::wstring temporary;
+  const DWORD failure = WriteTemporary(wideFirst, bytes, &temporary);
+  if (failure != 0) {
+    *error = "cannot write " + first + ": " + Reason(failure);
+    return false;
+  }
+  for (int n = 1; n <= kMostNumbers; ++n) {
+    const std::string path = stem + std::to_string(n) + suffix;
+    std::wstring wide;
+    WindowsNameFromBytes(path, &wide);
+    if (MoveFileExW(temporary.c_str(), wide.c_str(), MOVEFILE_WRITE_THROUGH) != 0) {
+      *written = path;
+      return true;
+    }
+    const DWORD code = GetLastError();
+    if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) continue;
+    DeleteFileW(temporary.c_str());
     *error = "cannot write " + path + ": " + Reason(code);
     return false;
   }
-  bool ok = true;
-  size_t done = 0;
-  while (ok && done < bytes.size()) {
-    const size_t left = bytes.size() - done;
-    const DWORD chunk = left > (1u << 30) ? (1u << 30) : static_cast<DWORD>(left);
-    DWORD put = 0;
-    if (WriteFile(file, bytes.data() + done, chunk, &put, nullptr) == 0 || put == 0) {
-      ok = false, code = GetLastError();
-    } else {
-      done += put;
-    }
-  }
-  if (ok && FlushFileBuffers(file) == 0) ok = false, code = GetLastError();
-  if (CloseHandle(file) == 0 && ok) ok = false, code = GetLastError();
-  if (ok && MoveFileExW(temporary.c_str(), wide.c_str(),
-                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
-    ok = false, code = GetLastError();
-  }
-  if (!ok) {
-    DeleteFileW(temporary.c_str());
-    *error = "cannot write " + path + ": " + Reason(code);
-  }
-  return ok;
+  DeleteFileW(temporary.c_str());
+  *error = "cannot write " + first + ": every number up to " + std::to_string(kMostNumbers) +
+           " is taken";
+  return false;
 }

@@ -29,12 +29,15 @@ std::vector<std::string> Arguments(const uint8_t* data, size_t size) {
 // then "--" and the inputs, which may look like options.
 std::vector<std::string> Written(const ToolOptions& o) {
   std::vector<std::string> line = {o.command};
-  if (o.folder != ".") line.insert(line.end(), {"-C", o.folder});
+  if (!o.folder.empty()) line.insert(line.end(), {"-C", o.folder});
   if (!o.output.empty()) line.insert(line.end(), {"-o", o.output});
   if (!o.directory.empty()) line.insert(line.end(), {"-d", o.directory});
   if (o.scale != 1) line.insert(line.end(), {"--scale", std::to_string(o.scale)});
   if (o.grid) line.push_back("--grid");
   if (o.append) line.push_back("--append");
+  if (o.quiet) line.push_back("--quiet");
+  if (o.json) line.push_back("--json");
+  if (o.names) line.push_back("--names");
   line.push_back("--");
   line.insert(line.end(), o.inputs.begin(), o.inputs.end());
   return line;
@@ -44,7 +47,8 @@ std::string Describe(const ToolOptions& o) {
   std::string text = o.command + " folder=" + o.folder + " output=" + o.output +
                      " directory=" + o.directory + " scale=" + std::to_string(o.scale) +
                      " grid=" + std::to_string(o.grid) + " append=" + std::to_string(o.append) +
-                     " inputs:";
+                     " quiet=" + std::to_string(o.quiet) + " json=" + std::to_string(o.json) +
+                     " names=" + std::to_string(o.names) + " inputs:";
   for (const std::string& input : o.inputs) text += " [" + input + "]";
   return text;
 }
@@ -64,7 +68,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (options.help || options.version) return 0;
   if (options.scale < 1 || options.scale > 8)
     Fail("scale " + std::to_string(options.scale), "options");
-  if (options.folder.empty()) Fail("an empty folder", "options");
   for (const std::string& input : options.inputs) {
     bool given = false;
     for (const std::string& argument : arguments) given = given || argument == input;

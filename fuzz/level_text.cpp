@@ -33,8 +33,23 @@ int Hex(char c) {
   return -1;
 }
 
+// The length of a row label at the start of line (blanks, "y" or "Y", blanks, one to three
+// digits, blanks, "|"), 0 for none; *row its number.
+size_t LabelLength(const std::string& line, int* row) {
+  size_t i = line.find_first_not_of(" \t");
+  if (i == std::string::npos || (line[i] != 'y' && line[i] != 'Y')) return 0;
+  i = line.find_first_not_of(" \t", i + 1);
+  const size_t digits = i == std::string::npos ? 0 : line.find_first_not_of("0123456789", i);
+  if (i == std::string::npos || digits == i || digits == std::string::npos || digits - i > 3)
+    return 0;
+  *row = std::stoi(line.substr(i, digits - i));
+  const size_t bar = line.find_first_not_of(" \t", digits);
+  return bar != std::string::npos && line[bar] == '|' ? bar + 1 : 0;
+}
+
 // The format read plainly: lines split at LF (one CR before it dropped), "#" to the end of
-// the line dropped, blank lines skipped, then exactly 20 lines of exactly 32 cells.
+// the line dropped, blank lines skipped, then exactly 20 lines of exactly 32 cells, each
+// line after its row's label or none.
 bool ReferenceParse(const std::string& text, uint8_t cells[640]) {
   int rows = 0;
   size_t start = 0;
@@ -45,6 +60,10 @@ bool ReferenceParse(const std::string& text, uint8_t cells[640]) {
     start = end + 1;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     line = line.substr(0, line.find('#'));
+    int label = -1;
+    const size_t labelled = LabelLength(line, &label);
+    if (labelled > 0 && label != rows) return false;
+    line.erase(0, labelled);
     int cellsOnLine = 0;
     for (size_t i = 0; i < line.size();) {
       if (Blank(line[i])) {
@@ -66,7 +85,7 @@ bool ReferenceParse(const std::string& text, uint8_t cells[640]) {
       if (rows >= 20 || cellsOnLine >= 32) return false;
       cells[rows * 32 + cellsOnLine++] = static_cast<uint8_t>(code);
     }
-    if (cellsOnLine == 0) continue;
+    if (cellsOnLine == 0 && labelled == 0) continue;
     if (cellsOnLine != 32) return false;
     ++rows;
   }

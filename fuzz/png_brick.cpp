@@ -85,6 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   options.command = "brick";
   options.inputs = {"in.png"};
   options.output = "out.bmp";
+  options.quiet = true;  // no "wrote" line for every input
   int status;
   {
     Redirected quiet(2, "/dev/null");

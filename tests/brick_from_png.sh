@@ -48,7 +48,7 @@ done
 part_done
 
 # 3. The bad ones, given together with a good one: one line each, status 2, and only the
-#    good one's bitmap written.
+#    good one's bitmap written, said in one line.
 mkdir -p "$scratch/bad"
 bad=()
 while IFS= read -r line; do bad+=("$fixtures/${line%%: *}"); done <"$fixtures/expected/refused.txt"
@@ -56,7 +56,8 @@ while IFS= read -r line; do bad+=("$fixtures/${line%%: *}"); done <"$fixtures/ex
 status=$?
 [ $status -eq 2 ] || fail "bad PNGs: status $status, not 2"
 sed "s|^|$fixtures/|" "$fixtures/expected/refused.txt" | diff - "$scratch/bad.err" || fail "bad PNGs: their lines"
-[ -s "$scratch/bad.out" ] && fail "bad PNGs: standard output not empty"
+[ "$(cat "$scratch/bad.out")" = "wrote $scratch/bad/rgb-8.bmp (a normal brick, 32 x 16)" ] ||
+  fail "bad PNGs: standard output is not the one line on the good one: $(cat "$scratch/bad.out")"
 [ "$(ls "$scratch/bad")" = "rgb-8.bmp" ] || fail "bad PNGs: wrote $(ls "$scratch/bad" | tr '\n' ' ')"
 part_done
 

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # The desktop editor under a real X server: keys typed through XTEST reach the program as
 # PC keystrokes, the saved level and the window's picture match the headless host's run
-# of the same keys, and quitting (Esc, SIGTERM with a prompt open) takes the program's
-# own way out. Arguments: build folder, source folder.
+# of the same keys, quitting (Esc, the window closed, SIGINT, SIGTERM, SIGHUP) takes the
+# program's own way out, the window title follows the level's status, and an unsaved level
+# is kept as recovered-N.lvl and said (a full disk too). Arguments: build folder, source folder.
 # The Windows build (brickyard.exe, run through Wine by make test-windows) takes the display
-# the run's Wine desktop lives on, quits with a prompt open by Alt+F4 rather than SIGTERM, and
-# is compared with BRICKYARD_REFERENCE_HEADLESS, the Linux headless host, when it is given.
+# the run's Wine desktop lives on, is compared with BRICKYARD_REFERENCE_HEADLESS (the Linux
+# headless host) when given, quits with a prompt open by Alt+F4 rather than SIGTERM, makes a
+# level folder with --new, and stops there: the title, the signals, the message boxes and the
+# full disk below are Linux's.
 set -uo pipefail
 build=$(cd "$1" && pwd)
 source=$(cd "$2" && pwd)
@@ -26,8 +29,8 @@ reference=${BRICKYARD_REFERENCE_HEADLESS:-$build/brickyard-headless}
 
 work="$build/desktop_window"
 rm -rf "$work"
-mkdir -p "$work/desktop" "$work/headless" "$work/quit"
-for folder in desktop headless quit; do cp -r "$source/samples/." "$work/$folder/"; done
+folders="desktop headless quit status esc close signals expected"
+for folder in $folders; do mkdir -p "$work/$folder" && cp -r "$source/samples/." "$work/$folder/"; done
 
 xvfb=""
 editor=""
@@ -68,20 +71,26 @@ if [ -z "$windows" ]; then
   [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q "no display" "$work/err" ||
     fail "no display: not one line saying so: $(cat "$work/err")"
 fi
+# Wine names a program's X windows after its .exe, its IME's window too.
+search=(--classname '^brickyard$')
+[ -n "$windows" ] && search=(--name 'Brickyard$')
 
-# Starts the editor in folder $1 (or with the options after it, its output beside $1) and waits for its window and its first editor frame:
-# the eraser outline in the brush selector (x 0..57, y 368..463 at scale 1).
+
+# Starts the editor in folder $1 (through the command that follows, when given) and waits
+# for its window and its first editor frame: the eraser outline in the brush selector
+# (x 0..57, y 368..463 at scale 1).
 start_editor() {
-  local at=$1
+  local folder=$1
   shift
-  [ $# -eq 0 ] && set -- -C "$at"
-  "$build/brickyard" --scale 2 "$@" >"$at.out" 2>"$at.err" &
+  if [ $# -eq 0 ]; then set -- "$build/brickyard"; fi
+  "$@" --scale 2 -C "$folder" >"$folder.out" 2>"$folder.err" &
   editor=$!
-  window=$(timeout 30 xdotool search --sync --name '^Brickyard$' | head -n1)
-  [ -n "$window" ] || fail "no Brickyard window: $(cat "$at.err")"
+  set -- "$folder"
+  window=$(timeout 30 xdotool search --sync "${search[@]}" | head -n1)
+  [ -n "$window" ] || fail "no Brickyard window: $(cat "$1.err")"
   local drawn=""
   for _ in $(seq 150); do
-    kill -0 "$editor" 2>/dev/null || fail "the editor ended before its first frame: $(cat "$at.out" "$at.err")"
+    kill -0 "$editor" 2>/dev/null || fail "the editor ended before its first frame: $(cat "$1.out" "$1.err")"
     timeout 10 import -window "$window" -crop 116x192+0+736 +repage "$work/selector.png" 2>/dev/null &&
       [ "$(convert "$work/selector.png" -format %k info:)" -gt 1 ] && drawn=yes && break
     sleep 0.2
@@ -90,7 +99,8 @@ start_editor() {
   xdotool windowfocus --sync "$window"
 }
 
-# Waits up to 30 s for the editor to end; fails unless it said goodbye and exited with 0.
+# Waits up to 30 s for the editor to end; fails unless it said goodbye and exited with 0
+# (or the status given as $3).
 expect_goodbye() {
   local status
   for _ in $(seq 300); do kill -0 "$editor" 2>/dev/null || break; sleep 0.1; done
@@ -98,7 +108,7 @@ expect_goodbye() {
   wait "$editor"
   status=$?
   editor=""
-  [ "$status" -eq 0 ] || fail "$2: status $status: $(cat "$1.err")"
+  [ "$status" -eq "${3:-0}" ] || fail "$2: status $status: $(cat "$1.err")"
   [ "$(od -An -c "$1.out" | tr -d ' \n')" = 'Cya...\n' ] ||
     fail "$2: standard output is not \"Cya...\\n\": $(od -c "$1.out")"
 }
@@ -136,19 +146,167 @@ sleep 0.5
 if [ -n "$windows" ]; then
   xdotool key alt+F4
   expect_goodbye "$work/quit" "Alt+F4"
-else
-  kill -TERM "$editor"
-  expect_goodbye "$work/quit" "SIGTERM"
+  [ -e "$work/quit/ab" ] && fail "Alt+F4 saved the level"
+  # --new into a new folder whose name has a space and is not ASCII: the samples beside the
+  # program (from the build folder, the source tree's) are copied there, and the editor opens.
+  new="$work/new levels/$(printf '\303\251t\303\251')"
+  "$build/brickyard" --scale 2 --new "$new" >"$work/new.out" 2>"$work/new.err" &
+  editor=$!
+  window=$(timeout 30 xdotool search --sync "${search[@]}" | head -n1)
+  [ -n "$window" ] || fail "--new: no Brickyard window: $(cat "$work/new.err")"
+  sleep 1
+  xdotool windowfocus --sync "$window"
+  xdotool key Escape
+  for _ in $(seq 300); do kill -0 "$editor" 2>/dev/null || break; sleep 0.1; done
+  wait "$editor" || fail "--new: status $?: $(cat "$work/new.err")"
+  editor=""
+  [ "$(head -n1 "$work/new.out")" = "made $new, a level folder with a copy of the sample library" ] &&
+    [ "$(tail -n1 "$work/new.out")" = "Cya..." ] || fail "--new: said $(cat "$work/new.out")"
+  cmp -s "$source/samples/Bricks.lst" "$new/Bricks.lst" && cmp -s "$source/samples/red.bmp" "$new/red.bmp" ||
+    fail "--new did not copy the samples into $new: $(ls "$work/new levels")"
+  echo "desktop window on Windows: keys, saved level, picture, Alt+F4 and --new as on Linux"
+  exit 0
 fi
-[ -e "$work/quit/ab" ] && fail "quitting saved the level"
+kill -TERM "$editor"
+expect_goodbye "$work/quit" "SIGTERM"
+[ -e "$work/quit/ab" ] && fail "SIGTERM saved the level"
+[ -s "$work/quit.err" ] && fail "SIGTERM with nothing placed: said $(cat "$work/quit.err")"
+ls "$work/quit" | grep -q recovered && fail "SIGTERM with nothing placed kept a level"
 
-# 3. --new into a new folder whose name has a space and is not ASCII: the samples beside the
-# program (from the build folder, the source tree's) are copied there, and the editor opens.
-new="$work/new levels/$(printf '\303\251t\303\251')"
-start_editor "$work/new" --new "$new"
+# The window title: the status after moves, a brush change, a brick, a scroll, the prompt, a
+# save, a failed load and a load. The one level the folder's name appears in is its path.
+title() { LC_ALL=C.UTF-8 xprop -id "$window" -notype _NET_WM_NAME | sed -e 's/^_NET_WM_NAME = "//' -e 's/"$//'; }
+expect_title() {
+  for _ in $(seq 50); do [ "$(title)" = "$1 — Brickyard" ] && return; sleep 0.1; done
+  fail "the title is \"$(title)\", not \"$1 — Brickyard\""
+}
+f="$work/status"
+start_editor "$f"
+expect_title "new level in $f · (0,0) · columns 0–19 of 32 · eraser"
+xdotool key --delay 40 Right Right Down plus plus plus
+expect_title "new level in $f · (2,1) · columns 0–19 of 32 · brush 3: yellow.bmp"
+xdotool key space
+expect_title "new level (unsaved) in $f · (2,1) · columns 0–19 of 32 · brush 3: yellow.bmp"
+xdotool key --delay 40 $(printf 'Right %.0s' $(seq 20))
+expect_title "new level (unsaved) in $f · (22,1) · columns 3–22 of 32 · brush 3: yellow.bmp"
+xdotool key shift+F1
+xdotool type --delay 40 "st.lvl"
+expect_title "new level (unsaved) in $f · (22,1) · columns 3–22 of 32 · brush 3: yellow.bmp · Save: st.lvl"
+xdotool key Return
+expect_title "st.lvl in $f · (22,1) · columns 3–22 of 32 · brush 3: yellow.bmp"
+xdotool key shift+F2
+xdotool type --delay 40 "nope.lvl"
+xdotool key Return
+expect_title "st.lvl in $f · (22,1) · columns 3–22 of 32 · brush 3: yellow.bmp · File Doesn't Exist: nope.lvl"
+xdotool key shift+F2
+xdotool type --delay 40 "demo.lvl"
+xdotool key Return
+expect_title "demo.lvl in $f · (22,1) · columns 3–22 of 32 · brush 3: yellow.bmp"
+xdotool key --delay 40 minus minus minus
+expect_title "demo.lvl in $f · (22,1) · columns 3–22 of 32 · eraser"
 xdotool key Escape
-expect_goodbye "$work/new" "--new"
-cmp -s "$source/samples/Bricks.lst" "$new/Bricks.lst" && cmp -s "$source/samples/red.bmp" "$new/red.bmp" ||
-  fail "--new did not copy the samples into $new: $(ls "$work/new levels")"
+expect_goodbye "$f" "Esc after a load"
+[ -s "$f.err" ] && fail "Esc after a load: said $(cat "$f.err")"
+ls "$f" | grep -q recovered && fail "Esc after a load kept a level"
 
-echo "desktop window: keys, saved level, picture and goodbye as the headless host"
+# The level the next runs leave unsaved, as the headless host saves it.
+"$build/brickyard-headless" -C "$work/expected" --keys \
+  'plus space right plus space shift+f1 "a.lvl" enter' >"$work/expected.out" 2>&1 ||
+  fail "headless run: $(cat "$work/expected.out")"
+expected="$work/expected/a.lvl"
+placed() { xdotool key --delay 40 plus space Right plus space; }
+
+# Waits for a message box (a window named "Brickyard" with no class) and presses its button.
+dismiss_message_box() {
+  local box=""
+  for _ in $(seq 100); do
+    box=$(xwininfo -root -tree | awk '/"Brickyard": \(\)/ {print $1; exit}')
+    [ -n "$box" ] && break
+    sleep 0.1
+  done
+  [ -n "$box" ] || fail "$1: no message box"
+  timeout 10 import -window root "$work/message-box.png" 2>/dev/null
+  xdotool windowfocus "$box"
+  xdotool key Return
+}
+
+# 3. Esc with bricks placed: the level is kept, said on one line and in a message box.
+start_editor "$work/esc"
+placed
+sleep 0.3
+xdotool key Escape
+dismiss_message_box "Esc"
+expect_goodbye "$work/esc" "Esc with an unsaved level"
+[ "$(cat "$work/esc.err")" = "brickyard: the unsaved level is kept as recovered-1.lvl in $work/esc" ] ||
+  fail "Esc with an unsaved level: said $(cat "$work/esc.err")"
+cmp "$work/esc/recovered-1.lvl" "$expected" || fail "Esc: the kept level is not the grid"
+
+# 3b. Ctrl+C (SIGINT to the editor's process group, as a terminal sends it): the level is
+# kept and said; a second Ctrl+C while the message box waits ends the program and its box.
+mkdir -p "$work/interrupt" && cp -r "$source/samples/." "$work/interrupt/"
+start_editor "$work/interrupt" setsid "$build/brickyard"
+placed
+sleep 0.3
+kill -INT -- -"$editor"
+for _ in $(seq 100); do [ -f "$work/interrupt/recovered-1.lvl" ] && break; sleep 0.1; done
+for _ in $(seq 100); do xwininfo -root -tree | grep -q '"Brickyard": ()' && break; sleep 0.1; done
+kill -INT -- -"$editor"
+for _ in $(seq 100); do kill -0 "$editor" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$editor" 2>/dev/null && fail "a second Ctrl+C did not end the program at its message box"
+wait "$editor"
+[ $? -eq 130 ] || fail "a second Ctrl+C: the program did not end by the signal"
+editor=""
+for _ in $(seq 50); do xwininfo -root -tree | grep -q '"Brickyard": ()' || break; sleep 0.1; done
+xwininfo -root -tree | grep -q '"Brickyard": ()' && fail "a second Ctrl+C left the message box"
+cmp "$work/interrupt/recovered-1.lvl" "$expected" || fail "Ctrl+C: the kept level is not the grid"
+
+# 4. The window closed (no message box): the lowest free number, and no file written over.
+printf 'theirs' >"$work/close/recovered-1.lvl"
+start_editor "$work/close" env BRICKYARD_NO_MESSAGE_BOX=1 "$build/brickyard"
+placed
+sleep 0.3
+"$build/tests/close-window" "$window" || fail "cannot ask the window to close"
+expect_goodbye "$work/close" "the window closed"
+cmp "$work/close/recovered-2.lvl" "$expected" || fail "window closed: the kept level is not the grid"
+[ "$(cat "$work/close/recovered-1.lvl")" = theirs ] || fail "window closed: a file was written over"
+[ "$(wc -l <"$work/close.err")" -eq 1 ] || fail "window closed: said $(cat "$work/close.err")"
+
+# 5. SIGINT and SIGHUP each keep their level; SIGTERM on a level kept before keeps none again.
+for signal in INT HUP TERM; do
+  start_editor "$work/signals" env BRICKYARD_NO_MESSAGE_BOX=1 "$build/brickyard"
+  placed
+  [ "$signal" = HUP ] && xdotool key --delay 40 Down space
+  sleep 0.3
+  kill -"$signal" "$editor"
+  expect_goodbye "$work/signals" "SIG$signal"
+  cp "$work/signals.err" "$work/signals-$signal.err"
+done
+cmp "$work/signals/recovered-1.lvl" "$expected" || fail "SIGINT: the kept level is not the grid"
+[ -f "$work/signals/recovered-2.lvl" ] || fail "SIGHUP: no level kept"
+[ -e "$work/signals/recovered-3.lvl" ] && fail "SIGTERM: a level kept twice"
+[ "$(cat "$work/signals-TERM.err")" = "brickyard: the unsaved level is the same as recovered-1.lvl in $work/signals: it was not kept again" ] ||
+  fail "SIGTERM on a level kept before: said $(cat "$work/signals-TERM.err")"
+
+# 6. A full disk: the level cannot be kept, and that is said, with status 1. A 16 KiB tmpfs
+# filled up, in a mount namespace of the editor's own.
+disk="$work/disk"
+mkdir -p "$disk"
+if unshare -m true 2>/dev/null; then
+  cat >"$work/full-disk" <<SCRIPT
+mount -t tmpfs -o size=16k brickyard-full "$disk" || exit 1
+cp "$source/samples/Bricks.lst" "$source/samples/red.bmp" "$source/samples/orange.bmp" "$disk/"
+cat /dev/zero >"$disk/filler" 2>/dev/null
+BRICKYARD_NO_MESSAGE_BOX=1 exec "\$@"
+SCRIPT
+  start_editor "$disk" unshare -m bash "$work/full-disk" "$build/brickyard"
+  placed
+  sleep 0.3
+  xdotool key Escape
+  expect_goodbye "$disk" "a full disk" 1
+  [ "$(cat "$disk.err")" = "brickyard: the unsaved level could not be kept in $disk: cannot write recovered-1.lvl: No space left on device" ] ||
+    fail "a full disk: said $(cat "$disk.err")"
+else
+  echo "no mount namespace here: the full-disk case is skipped"
+fi
+
+echo "desktop window: keys, saved level, picture and goodbye as the headless host; title, and unsaved levels kept"

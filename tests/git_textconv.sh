@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Levels in git: with "*.lvl diff=brickyard" in .gitattributes and
 # diff.brickyard.textconv set to "brickyard-level show", git diff and git log -p show a
-# level's change as changed grid lines, in a real temporary repository.
+# level's change as changed grid lines, each row under its own label, in a real temporary
+# repository.
 set -uo pipefail
 build=$1 source=$2
 command -v git >/dev/null || { echo "git is not installed"; exit 77; }
@@ -46,5 +47,23 @@ log=$(git log -p -1 level.lvl)
 # Without the attribute the same change is binary again: the textconv did the work.
 [ -n "$(git diff --no-textconv HEAD~1 HEAD | grep 'Binary files')" ] || fail "--no-textconv is not binary"
 
-[ $failed -eq 0 ] && echo "1 passed, 0 failed"
+# Two bricks on row 10 of an empty level: of the grid, exactly that row changes, as one
+# line removed and one added, though the level's other empty rows all look alike.
+python3 -c 'open("empty.lvl", "wb").write(bytes(640))'
+git add empty.lvl && git commit -qm "an empty level"
+python3 - <<'PY'
+level = bytearray(open("empty.lvl", "rb").read())
+level[10 * 32 + 2] = 0x01
+level[10 * 32 + 3] = 0x01
+open("empty.lvl", "wb").write(level)
+PY
+row=$(git diff empty.lvl | changes)
+wanted="-y 10 | $(printf '.. %.0s' $(seq 32) | sed 's/ $//')
++y 10 | .. .. 01 01 $(printf '.. %.0s' $(seq 28) | sed 's/ $//')"
+[ "$row" = "$wanted" ] || fail "git diff of two bricks on row 10 shows: $(git diff empty.lvl)"
+# The only other change is the cell count's comment.
+others=$(git diff empty.lvl | grep -E '^[-+]#' | grep -vc 'cells hold a code')
+[ "$others" -eq 0 ] || fail "git diff shows other comment lines: $(git diff empty.lvl)"
+
+[ $failed -eq 0 ] && echo "2 passed, 0 failed"
 [ $failed -eq 0 ]

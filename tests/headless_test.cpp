@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 
 #include "machine.h"
 #include "script.h"
@@ -54,8 +55,8 @@ TEST(ScriptTest, WaitsAndShots) {
 }
 
 TEST(ScriptTest, BadScriptsNameTheirLine) {
-  const char* cases[] = {"up\nbogus", "byte:0", "byte:256", "ext:x", "wait", "wait -1",
-                         "shot", "\"open", "up\n\nwait x"};
+  const char* cases[] = {"up\nbogus", "byte:0", "byte:256", "ext:x",       "wait",
+                         "wait -1",   "shot",   "\"open",   "up\n\nwait x"};
   for (const char* text : cases) {
     std::vector<ScriptItem> items;
     std::string error;
@@ -75,7 +76,7 @@ TEST(HeadlessTest, BadCommandLinesGiveOneLineAndStatusTwo) {
       {"--keys"},
       {"--keys", "esc", "--script", "x"},
       {"--script", "/nonexistent/script"},
-      {"--script", "/"},                     // a folder
+      {"--script", "/"},                             // a folder
       {"--keys", "up\n\"line\nfeeds\" bogus\nkey"},  // quoted with its line feeds
       {"--keys", "frobnicate"},
       {"-C", "/nonexistent/folder", "--keys", "esc"},
@@ -127,6 +128,31 @@ TEST(HeadlessTest, ARelativeTraceLandsWhereTheHostStarted) {
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(ReadFile(start + "/t.json").rfind("{\"ems\":", 0), 0u);
   EXPECT_FALSE(std::filesystem::exists(library + "/t.json"));
+}
+
+}  // namespace
+
+namespace {
+
+// Scripts stay exact: bricks placed and left unsaved (at Esc, or with the save prompt open
+// when the script runs out) end the program as designed, and nothing is added to the folder.
+TEST(HeadlessTest, AnUnsavedLevelIsNotKept) {
+  for (const char* keys : {"plus space right space esc", "plus space shift+f1 \"ab\""}) {
+    const std::string folder = ScratchFolder("unsaved");
+    CopyFolder(std::string(BRICKYARD_SOURCE_DIR) + "/samples", folder);
+    std::set<std::string> before, after;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      before.insert(entry.path().filename().string());
+    }
+    const HeadlessRun run = RunHeadless({"-C", folder, "--keys", keys});
+    EXPECT_EQ(run.status, 0) << keys;
+    EXPECT_EQ(run.output, "Cya...\n") << keys;
+    EXPECT_EQ(run.errors, "") << keys;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      after.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(after, before) << keys;
+  }
 }
 
 }  // namespace

@@ -63,6 +63,8 @@ if [ $window = yes ]; then
   [ $status -eq 3 ] || fail "brickyard --new: status $status, not 3: $(cat "$work/new.err")"
   diff -r "$root/share/brickyard/samples" "$work/levels/new" >/dev/null ||
     fail "brickyard --new did not copy the installed samples"
+  [ "$(cat "$work/new.out")" = "made levels/new, a level folder with a copy of the sample library" ] ||
+    fail "brickyard --new does not say it made the folder: $(cat "$work/new.out")"
   # A folder that holds files: one line, status 2, the folder as it was.
   "$root/bin/brickyard" --new "$work/levels/new" >"$work/again.out" 2>"$work/again.err"
   status=$?

@@ -55,18 +55,20 @@ TEST(LevelTextTest, GridLinesRoundTripAnyContents) {
   }
 }
 
-TEST(LevelTextTest, WritesTwoHexDigitsOrDots) {
+TEST(LevelTextTest, WritesEachRowAfterItsLabelTwoHexDigitsOrDots) {
   LevelBytes level{};
   level.cell[0] = 0x0C;
   level.cell[31] = 0xFF;
   level.cell[32] = 0x01;
-  std::string first = "0C";
+  level.cell[19 * 32] = 0xA0;
+  std::string first = "y  0 | 0C";
   for (int i = 1; i < 31; ++i) first += " ..";
   first += " FF\n";
   const std::string text = LevelGridText(level);
-  EXPECT_EQ(text.substr(0, 96), first);
-  EXPECT_EQ(text.substr(96, 6), "01 .. ");
-  EXPECT_EQ(text.size(), 20u * 96u);
+  EXPECT_EQ(text.substr(0, 103), first);
+  EXPECT_EQ(text.substr(103, 13), "y  1 | 01 .. ");
+  EXPECT_EQ(text.substr(19 * 103, 10), "y 19 | A0 ");
+  EXPECT_EQ(text.size(), 20u * 103u);
 }
 
 TEST(LevelTextTest, ReadsCommentsBlankLinesCaseAndLineEnds) {
@@ -105,11 +107,9 @@ TEST(LevelTextTest, MalformedTextNamesLineAndColumn) {
        "more than 32 cells on a grid line"},
       {Rows(4) + "..  1G" + Row("..").substr(2) + Rows(15), 5, 5,
        "cell '1G' is neither two hex digits nor .."},
-      {GridStartingWith("\t123"), 1, 2,
-       "cell '123' is neither two hex digits nor .."},
+      {GridStartingWith("\t123"), 1, 2, "cell '123' is neither two hex digits nor .."},
       {GridStartingWith("."), 1, 1, "cell '.' is neither two hex digits nor .."},
-      {GridStartingWith("\x01\x02"), 1, 1,
-       "cell '\\x01\\x02' is neither two hex digits nor .."},
+      {GridStartingWith("\x01\x02"), 1, 1, "cell '\\x01\\x02' is neither two hex digits nor .."},
   };
   for (const Case& c : cases) {
     LevelBytes level;

@@ -102,7 +102,16 @@ TEST(BrickFromPngTest, TheEditorShowsEachPngTheRightWayUp) {
   arguments.insert(arguments.end(), {"-d", folder});
   const HeadlessRun bricks = RunTool(arguments, folder);
   ASSERT_EQ(bricks.status, 0) << bricks.errors;
-  EXPECT_EQ(bricks.errors + bricks.output, "");
+  EXPECT_EQ(bricks.errors, "");
+  // One line on each bitmap written, with the kind of brick it makes.
+  std::string wrote;
+  for (const std::string& name : names) {
+    wrote += "wrote " + folder + "/" + name + ".bmp (" +
+             (name.find("tall") != std::string::npos ? "a tall brick, 32 x 32"
+                                                     : "a normal brick, 32 x 16") +
+             ")\n";
+  }
+  EXPECT_EQ(bricks.output, wrote);
 
   arguments = {"list"};
   std::string codes;
@@ -110,6 +119,7 @@ TEST(BrickFromPngTest, TheEditorShowsEachPngTheRightWayUp) {
     arguments.push_back(names[k] + ".bmp");
     codes += std::to_string(k + 1) + " " + names[k] + ".bmp\n";
   }
+  codes += "wrote Bricks.lst (" + std::to_string(names.size()) + " names)\n";
   const HeadlessRun list = RunTool(arguments, folder);
   ASSERT_EQ(list.status, 0) << list.errors;
   EXPECT_EQ(list.output, codes);
@@ -184,7 +194,7 @@ TEST(BrickListTest, AppendKeepsTheOldBytesAndCodes) {
   const HeadlessRun append = RunTool({"list", "new.bmp", "tall.bmp", "--append"}, folder);
   ASSERT_EQ(append.status, 0) << append.errors;
   EXPECT_EQ(append.errors, "");
-  EXPECT_EQ(append.output, "23 new.bmp\n24 tall.bmp\n");
+  EXPECT_EQ(append.output, "23 new.bmp\n24 tall.bmp\nwrote Bricks.lst (24 names)\n");
   const std::string now = ReadFile(folder + "/Bricks.lst");
   ASSERT_EQ(now.substr(0, old.size()), old);
   const std::string added = now.substr(old.size());
@@ -192,8 +202,8 @@ TEST(BrickListTest, AppendKeepsTheOldBytesAndCodes) {
       << ::testing::PrintToString(added);
   const HeadlessRun check = RunTool({"check"}, folder);
   EXPECT_EQ(check.status, 0) << check.output;
-  EXPECT_NE(check.output.find("24 names, 24 bricks loaded"), std::string::npos) << check.output;
-  EXPECT_NE(check.output.find("  23  new.bmp                           short"), std::string::npos);
+  EXPECT_NE(check.output.find("24 names: 24 loaded\n"), std::string::npos) << check.output;
+  EXPECT_NE(check.output.find("  23  new.bmp                           normal"), std::string::npos);
   EXPECT_NE(check.output.find("  24  tall.bmp                          tall"), std::string::npos);
 
   // A list ending in a comment with no line end: the new name goes on a line of its own.
@@ -207,12 +217,14 @@ TEST(BrickListTest, AppendKeepsTheOldBytesAndCodes) {
       RunTool({"list", "red.bmp", "b.bmp", "red.bmp", "-o", "sub/fresh.lst"}, folder);
   ASSERT_EQ(fresh.status, 0) << fresh.errors;
   EXPECT_EQ(ReadFile(folder + "/sub/fresh.lst"), "red.bmp\r\nb.bmp\r\nred.bmp\r\n");
-  EXPECT_EQ(fresh.output, "1 red.bmp\n2 b.bmp\n3 red.bmp\n");
+  EXPECT_EQ(fresh.output, "1 red.bmp\n2 b.bmp\n3 red.bmp\nwrote sub/fresh.lst (3 names)\n");
   EXPECT_EQ(fresh.errors,
             "brickyard-level: note: no file red.bmp beside sub/fresh.lst yet\n"
             "brickyard-level: note: no file b.bmp beside sub/fresh.lst yet\n"
             "brickyard-level: note: no file red.bmp beside sub/fresh.lst yet\n");
-  EXPECT_EQ(RunTool({"list", "red.bmp", "-o", "here.lst"}, folder).errors, "");
+  const HeadlessRun quiet = RunTool({"list", "red.bmp", "-o", "here.lst", "--quiet"}, folder);
+  EXPECT_EQ(quiet.errors, "");
+  EXPECT_EQ(quiet.output, "1 red.bmp\n") << "--quiet keeps the codes, not the line on the file";
 }
 
 TEST(BrickListTest, NamesAndListsItCannotKeepAreRefused) {
@@ -258,12 +270,14 @@ TEST(BrickListTest, NamesAndListsItCannotKeepAreRefused) {
   EXPECT_EQ(RunTool({"list", std::string(32, 'x'), "-o", "long.lst"}, folder).status, 0);
 }
 
-// The sheet's slot for code k: its label "%3d %02X" at (x + 8, y + 2), the brick at
-// (x + 16, y + 14), ten slots of 64 x 48 a row.
+// The sheet's slot for code k: its label "%3d %02X" at (x + 16, y + 2), the file's name
+// under it at (x + 16, y + 12), 16 characters a line, the brick at (x + 64, y + 32), four
+// slots of 160 x 80 a row.
 struct SlotPlace {
   int x, y;
 };
-SlotPlace SlotOf(int code) { return {((code - 1) % 10) * 64, ((code - 1) / 10) * 48}; }
+SlotPlace SlotOf(int code) { return {((code - 1) % 4) * 160, ((code - 1) / 4) * 80}; }
+constexpr int kBrickX = 64, kBrickY = 32;
 
 constexpr uint32_t kWhiteRgb = 0xFFFFFF;
 constexpr uint32_t kLightRedRgb = 0xFF8282;
@@ -271,23 +285,31 @@ constexpr uint32_t kLightYellowRgb = 0xFFFF82;
 
 class SheetTest : public MachineTest {
  protected:
-  // The label of code k drawn in the ROM font in colour rgb on black, pixel for pixel.
-  void ExpectLabel(const Picture& sheet, int code, uint32_t rgb) {
-    char label[16];
-    std::snprintf(label, sizeof label, "%3d %02X", code, code);
-    const SlotPlace slot = SlotOf(code);
+  // text drawn in the ROM font in colour rgb on black at (x, y), pixel for pixel.
+  void ExpectText(const Picture& sheet, int x, int y, const std::string& text, uint32_t rgb) {
     const uint8_t* font = FarPointer(kRomFont8x8);
     int wrong = 0;
-    for (int c = 0; label[c] != '\0'; ++c) {
+    for (size_t c = 0; c < text.size(); ++c) {
       for (int row = 0; row < 8; ++row) {
         for (int column = 0; column < 8; ++column) {
-          const bool set = ((font[8 * static_cast<uint8_t>(label[c]) + row] << column) & 0x80) != 0;
-          const uint32_t shown = sheet.At(slot.x + 8 + 8 * c + column, slot.y + 2 + row);
+          const bool set = ((font[8 * static_cast<uint8_t>(text[c]) + row] << column) & 0x80) != 0;
+          const uint32_t shown = sheet.At(x + 8 * static_cast<int>(c) + column, y + row);
           wrong += shown != (set ? rgb : 0u);
         }
       }
     }
-    EXPECT_EQ(wrong, 0) << "label " << label;
+    EXPECT_EQ(wrong, 0) << "text " << text;
+  }
+  // The label of code k, and the name under it when one is given.
+  void ExpectLabel(const Picture& sheet, int code, uint32_t rgb, const std::string& name = "") {
+    char label[16];
+    std::snprintf(label, sizeof label, "%3d %02X", code, code);
+    const SlotPlace slot = SlotOf(code);
+    ExpectText(sheet, slot.x + 16, slot.y + 2, label, rgb);
+    for (size_t from = 0, line = 0; from < name.size(); from += 16, ++line) {
+      ExpectText(sheet, slot.x + 16, slot.y + 12 + 9 * static_cast<int>(line),
+                 name.substr(from, 16), rgb);
+    }
   }
 };
 
@@ -295,9 +317,10 @@ TEST_F(SheetTest, SampleLibraryEachBrickAtItsPlaceWithItsLabel) {
   const std::string folder = ScratchFolder("sheet");
   const HeadlessRun run = RunTool({"sheet", "-C", kSamples, "-o", folder + "/sheet.png"}, "/");
   ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.output, "wrote " + folder + "/sheet.png (22 bricks, 640 x 504)\n");
   const Picture sheet = ReadPng(folder + "/sheet.png");
   ASSERT_EQ(sheet.width, 640);
-  ASSERT_EQ(sheet.height, 3 * 48 + 24);
+  ASSERT_EQ(sheet.height, 6 * 80 + 24);
   // Normal and tall bricks, first and last, across rows of slots.
   const std::pair<int, const char*> bricks[] = {{1, "red.bmp"},
                                                 {10, "indigo.bmp"},
@@ -306,8 +329,9 @@ TEST_F(SheetTest, SampleLibraryEachBrickAtItsPlaceWithItsLabel) {
                                                 {22, "emerald.bmp"}};
   for (const auto& [code, name] : bricks) {
     const SlotPlace slot = SlotOf(code);
-    ExpectShowsBitmap(sheet, slot.x + 16, slot.y + 14, ReadFile(kSamples + "/" + name), name);
-    ExpectLabel(sheet, code, kWhiteRgb);
+    ExpectShowsBitmap(sheet, slot.x + kBrickX, slot.y + kBrickY, ReadFile(kSamples + "/" + name),
+                      name);
+    ExpectLabel(sheet, code, kWhiteRgb, name);
   }
   // The README's picture is what sheet draws today.
   const Picture shipped = ReadPng(kSource + "/docs/sample-sheet.png");
@@ -319,21 +343,23 @@ TEST_F(SheetTest, SampleLibraryEachBrickAtItsPlaceWithItsLabel) {
 
 // A missing bitmap (a blank 512-byte brick), a PNG under a BMP name (byte 22 is 0: tall,
 // 1024 bytes), 125 bricks that fill the store to its last byte, and two with no room left:
-// 129 slots over two screens' worth of sheet.
+// 129 slots over six screens' worth of sheet; a 32-byte name on two lines.
 TEST_F(SheetTest, MissingBricksAndBricksWithNoRoomAreMarked) {
   const std::string folder = ScratchFolder("sheet-marks");
   WriteFile(folder + "/red.bmp", ReadFile(kSamples + "/red.bmp"));
   WriteFile(folder + "/blue.bmp", ReadFile(kSamples + "/blue.bmp"));
   WriteFile(folder + "/noise.bmp", ReadFile(kFixtures + "/rgb-8.png"));
-  std::string list = "gone.bmp\r\nnoise.bmp\r\n";
-  for (int i = 0; i < 125; ++i) list += "red.bmp\r\n";
+  const std::string longName = "a-very-long-brick-file-name1.bmp";
+  WriteFile(folder + "/" + longName, ReadFile(kSamples + "/red.bmp"));
+  std::string list = "gone.bmp\r\nnoise.bmp\r\n" + longName + "\r\n";
+  for (int i = 0; i < 124; ++i) list += "red.bmp\r\n";
   list += "blue.bmp\r\nblue.bmp\r\n";
   WriteFile(folder + "/Bricks.lst", list);
   const HeadlessRun run = RunTool({"sheet", "-o", "sheet.png", "--scale", "2"}, folder);
   ASSERT_EQ(run.status, 0) << run.errors;
   const Picture doubled = ReadPng(folder + "/sheet.png");
   ASSERT_EQ(doubled.width, 1280);
-  ASSERT_EQ(doubled.height, 2 * (13 * 48 + 24));
+  ASSERT_EQ(doubled.height, 2 * (33 * 80 + 24));
   Picture sheet;  // back to one pixel a pixel
   sheet.width = 640;
   sheet.height = doubled.height / 2;
@@ -348,29 +374,27 @@ TEST_F(SheetTest, MissingBricksAndBricksWithNoRoomAreMarked) {
   }
 
   // Code 1, missing: the loader's blank brick, black, in a red frame; a red label.
-  ExpectLabel(sheet, 1, kLightRedRgb);
+  ExpectLabel(sheet, 1, kLightRedRgb, "gone.bmp");
   const SlotPlace gone = SlotOf(1);
-  EXPECT_EQ(sheet.At(gone.x + 15, gone.y + 13), kLightRedRgb);
-  EXPECT_EQ(sheet.At(gone.x + 48, gone.y + 30), kLightRedRgb);
-  EXPECT_EQ(sheet.At(gone.x + 30, gone.y + 20), 0u);
-  int redText = 0;
-  for (int y = gone.y + 34; y < gone.y + 42; ++y) {
-    for (int x = gone.x + 4; x < gone.x + 60; ++x) redText += sheet.At(x, y) == kLightRedRgb;
-  }
-  EXPECT_GT(redText, 40) << "\"missing\" under it";
+  EXPECT_EQ(sheet.At(gone.x + kBrickX - 1, gone.y + kBrickY - 1), kLightRedRgb);
+  EXPECT_EQ(sheet.At(gone.x + kBrickX + 32, gone.y + kBrickY + 16), kLightRedRgb);
+  EXPECT_EQ(sheet.At(gone.x + kBrickX + 14, gone.y + kBrickY + 6), 0u);
+  ExpectText(sheet, gone.x + kBrickX - 12, gone.y + kBrickY + 20, "missing", kLightRedRgb);
   // Code 2, a PNG under a BMP name: loaded as noise, a yellow label.
-  ExpectLabel(sheet, 2, kLightYellowRgb);
+  ExpectLabel(sheet, 2, kLightYellowRgb, "noise.bmp");
   // Codes 3..127 fill the store; 128 and 129 have no room: red labels, a red outline.
-  ExpectLabel(sheet, 3, kWhiteRgb);
-  ExpectShowsBitmap(sheet, SlotOf(127).x + 16, SlotOf(127).y + 14, ReadFile(kSamples + "/red.bmp"),
-                    "code 127");
-  ExpectLabel(sheet, 127, kWhiteRgb);
+  ExpectLabel(sheet, 3, kWhiteRgb, longName);
+  ExpectShowsBitmap(sheet, SlotOf(127).x + kBrickX, SlotOf(127).y + kBrickY,
+                    ReadFile(kSamples + "/red.bmp"), "code 127");
+  ExpectLabel(sheet, 127, kWhiteRgb, "red.bmp");
   for (int code : {128, 129}) {
-    ExpectLabel(sheet, code, kLightRedRgb);
+    ExpectLabel(sheet, code, kLightRedRgb, "blue.bmp");
     const SlotPlace slot = SlotOf(code);
-    EXPECT_EQ(sheet.At(slot.x + 16, slot.y + 14), kLightRedRgb) << code;
-    EXPECT_EQ(sheet.At(slot.x + 47, slot.y + 29), kLightRedRgb) << code;
-    EXPECT_EQ(sheet.At(slot.x + 30, slot.y + 20), 0u) << "no brick drawn for " << code;
+    EXPECT_EQ(sheet.At(slot.x + kBrickX, slot.y + kBrickY), kLightRedRgb) << code;
+    EXPECT_EQ(sheet.At(slot.x + kBrickX + 31, slot.y + kBrickY + 15), kLightRedRgb) << code;
+    EXPECT_EQ(sheet.At(slot.x + kBrickX + 14, slot.y + kBrickY + 6), 0u)
+        << "no brick drawn for " << code;
+    ExpectText(sheet, slot.x + kBrickX - 12, slot.y + kBrickY + 20, "no room", kLightRedRgb);
   }
 }
 
@@ -407,12 +431,29 @@ TEST(LevelDiffTest, CellsStatusesAndThePicture) {
             "brickyard-level: short.lvl is 639 bytes long; a level file is exactly 640\n");
   EXPECT_EQ(bad.output, "");
   EXPECT_EQ(RunTool({"diff", "demo.lvl", "b.lvl", "-o", "b.lvl"}, folder).status, 2);
+  // --names: each code's brick, as the list names it; a code above the library's has none.
+  auto named = [&](char c) {
+    const uint8_t value = static_cast<uint8_t>(c);
+    if (value == 0) return code(c);
+    const char* sample[] = {"red.bmp",    "orange.bmp",  "yellow.bmp", "lime.bmp",   "green.bmp",
+                            "teal.bmp",   "cyan.bmp",    "sky.bmp",    "blue.bmp",   "indigo.bmp",
+                            "purple.bmp", "magenta.bmp", "pink.bmp",   "brown.bmp",  "grey.bmp",
+                            "white.bmp",  "gold.bmp",    "steel.bmp",  "pillar.bmp", "goldbar.bmp",
+                            "ruby.bmp",   "emerald.bmp"};
+    return code(c) + " " + (value <= 22 ? sample[value - 1] : "(no brick)");
+  };
+  const HeadlessRun names = RunTool({"diff", "demo.lvl", "b.lvl", "--names"}, folder);
+  EXPECT_EQ(names.status, 1) << names.errors;
+  EXPECT_EQ(names.output, "(0,0) " + named(a[0]) + " -> " + named(b[0]) + "\n(5,3) " +
+                              named(a[3 * 32 + 5]) + " -> " + named(b[3 * 32 + 5]) + "\n(31,19) " +
+                              named(a[19 * 32 + 31]) + " -> C8 (no brick)\n");
   EXPECT_EQ(ReadFile(folder + "/b.lvl"), b);
 
   // -o: B as render draws it, with the changed cells framed twice in light magenta.
   const HeadlessRun drawn = RunTool({"diff", "demo.lvl", "b.lvl", "-o", "diff.png"}, folder);
   EXPECT_EQ(drawn.status, 1) << drawn.errors;
   EXPECT_EQ(drawn.output, lines);
+  EXPECT_EQ(drawn.errors, "wrote diff.png (1024 x 320)\n") << "standard output is the cells'";
   ASSERT_EQ(RunTool({"render", "b.lvl", "-o", "b.png"}, folder).status, 0);
   const Picture picture = ReadPng(folder + "/diff.png");
   const Picture plain = ReadPng(folder + "/b.png");

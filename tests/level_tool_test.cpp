@@ -69,7 +69,7 @@ TEST(LevelRenderTest, MatchesTheEditorsScreenPixelForPixel) {
 
   const ToolRun run = RunTool({"render", "level.lvl", "-C", folder}, folder);
   ASSERT_EQ(run.status, 0) << run.errors;
-  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(run.output, "wrote level.png (1024 x 320)\n");
   const Picture picture = ReadPng(folder + "/level.png");
   ASSERT_EQ(picture.width, 1024);
   ASSERT_EQ(picture.height, 320);
@@ -178,7 +178,8 @@ TEST(LevelShowPackTest, ShowReportsWhatBreaksTheTallBrickModel) {
   const ToolRun show = RunTool({"show", "level.lvl"}, folder);
   ASSERT_EQ(show.status, 0) << show.errors;
   const std::string& out = show.output;
-  EXPECT_NE(out.find("\n01 .. .."), std::string::npos) << out;
+  EXPECT_NE(out.find("\ny  0 | 01 .. .."), std::string::npos) << out;
+  EXPECT_NE(out.find("\ny 19 | .. .. .. .. 14 .."), std::string::npos) << out;
   EXPECT_NE(out.find(".. 30\n"), std::string::npos) << out;
   EXPECT_NE(out.find("# library: 22 bricks (4 tall)"), std::string::npos) << out;
   EXPECT_NE(out.find("# code above the library's 22 bricks: (31,0) 30\n"), std::string::npos);
@@ -244,51 +245,56 @@ TEST(LevelCheckTest, ReportsEachDefectOfABrokenLibrary) {
   const std::string& out = run.output;
   const char* expected[] = {
       "Bricks.lst in ",
-      ": 71 names, 69 bricks loaded\n",
-      "   1  good.bmp                          short  1590 of 1590\n",
-      "   2  tall.bmp                          tall   3126 of 3126\n",
-      "   3  upright.bmp                       tall   3126 of 3126\n"
+      ": 71 names: 65 loaded (8 shown otherwise), 3 missing, 1 unreadable, 2 do not fit; 1 more "
+      "hidden in "
+      "comments\n",
+      "   1  good.bmp                          normal      1590 of 1590\n",
+      "   2  tall.bmp                          tall        3126 of 3126\n",
+      "   3  upright.bmp                       tall        3126 of 3126\n"
       "        warning: top-down rows",
       "   4  missing.bmp                       missing\n"
       "        defect: cannot open missing.bmp: No such file or directory; the editor shows a "
-      "blank 32 x 16 brick in its place\n",
-      "   5  notbmp.bmp                        short  1590 of 1590\n"
+      "blank normal brick (32 x 16) in its place\n",
+      "   5  notbmp.bmp                        normal      1590 of 1590\n"
       "        defect: not a BMP: the file does not start with \"BM\"\n",
       "        defect: width 64, not 32\n",
       "        defect: 8 bits a pixel, not 24\n",
       "        defect: compressed (method 1)\n",
-      "  10  offset.bmp                        short  3054 of 1590\n"
+      "  10  offset.bmp                        normal      3054 of 1590\n"
       "        defect: pixels start at offset 1078; the loader reads them from 54\n",
-      "   9  topshort.bmp                      tall   1590 of 3126\n"
+      "   9  topshort.bmp                      tall        1590 of 3126\n"
       "        defect: 1590 bytes, the loader reads 3126 (54 + 3 x 1024 pixels)\n"
       "        defect: height -16: the loader reads the byte at offset 22 (240) and takes 32 rows\n"
       "        warning: top-down rows",
-      "  11  cut.bmp                           short  1200 of 1590\n"
+      "  11  cut.bmp                           normal      1200 of 1590\n"
       "        defect: 1200 bytes, the loader reads 1590",
-      "  12  folder.bmp                        missing\n"
+      "  12  folder.bmp                        unreadable\n"
       "        defect: folder.bmp is not a regular file; the editor shows a blank",
-      "  13  rainbow.bmp                       tall   3126 of 3126\n"
+      "  13  rainbow.bmp                       tall        3126 of 3126\n"
       "        defect: ",
       " pixels show another colour: the palette is full\n",
       "  14  nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn  missing\n"
       "        warning: line 4: a name longer than 32 bytes, cut after its 32nd\n",
       "  15  nnnn                              missing\n"
       "        warning: the rest of a name longer than 32 bytes, taken as a name\n",
-      "  69  tall.bmp                          tall   3126 of 3126\n"
-      "  70  tall.bmp                          tall   3126 of 3126\n"
+      "  69  tall.bmp                          tall        3126 of 3126\n"
+      "  70  tall.bmp                          tall        3126 of 3126\n"
       "        defect: does not fit: the pixel store has 512 bytes left\n"
       "  71  tall.bmp",
-      "  list: the comment on line 61 runs on to line 62: only a carriage return ends a comment",
+      "  list: defect: the comment on line 61 runs on to line 62: only a carriage return ends a "
+      "comment, a line feed does not; it hides good.bmp (line 62): end the comment with CR LF, "
+      "or write the list with brickyard-level list\n",
       "palette: 239 of 239 entries claimed\n",
       "pixel store: 65024 of 65536 bytes used\n",
       "do not fit: 70, 71\n",
       "shown other than their files picture them: 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 70, "
-      "71\n",
+      "71\n"
+      "hidden in comments, never loaded: 1 name\n",
   };
   for (const char* piece : expected) {
     EXPECT_NE(out.find(piece), std::string::npos) << "missing:\n" << piece << "\nin:\n" << out;
   }
-  EXPECT_EQ(out.find("   1  good.bmp                          short  1590 of 1590\n        "),
+  EXPECT_EQ(out.find("   1  good.bmp                          normal      1590 of 1590\n        "),
             std::string::npos)
       << "a sound brick has no findings";
   EXPECT_EQ(run.errors, "");
@@ -297,7 +303,8 @@ TEST(LevelCheckTest, ReportsEachDefectOfABrokenLibrary) {
 TEST(LevelCheckTest, SampleLibraryIsSound) {
   const ToolRun run = RunTool({"check", "-C", kSamples}, "/");
   EXPECT_EQ(run.status, 0) << run.output << run.errors;
-  EXPECT_NE(run.output.find("every brick shows as its file pictures it\n"), std::string::npos);
+  EXPECT_NE(run.output.find(": 22 names: 22 loaded\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("every name loads as its file pictures it\n"), std::string::npos);
   EXPECT_EQ(run.output.find("defect"), std::string::npos) << run.output;
 }
 
@@ -317,24 +324,247 @@ TEST(LevelCheckTest, ReportsNamesAsTheListReaderTakesThem) {
   const ToolRun run = RunTool({"check", "-C", folder}, "/");
   EXPECT_EQ(run.status, 1) << run.errors;
   const char* expected[] = {
-      ": 261 names, 128 bricks loaded\n",
+      ": 261 names: 124 loaded (1 shown otherwise), 4 missing, 133 do not fit\n",
       "   1  good.bmp;no-comment               missing\n"
       "        warning: \";\" inside the name: a comment after a name needs a separator first\n",
       "   2  a\\x5Cb\\x7F\\xE9.bmp                missing\n"
       "        defect: cannot open a\\x5Cb\\x7F\\xE9.bmp: No such file or directory;",
-      "   3  stub.bmp                          short  30 of 1590\n",
+      "   3  stub.bmp                          normal      30 of 1590\n",
       "        defect: too short for a BMP header (54 bytes)\n",
       "   4  nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn  missing\n"
       "        warning: line 4: a name longer than 32 bytes, cut after its 32nd\n",
-      " 256  good.bmp                          short  1590 of 1590\n"
+      " 256  good.bmp                          normal      1590 of 1590\n"
       "        defect: does not fit: the pixel store has 0 bytes left\n"
-      " 257  good.bmp                          short  1590 of 1590\n"
+      " 257  good.bmp                          normal      1590 of 1590\n"
       "        defect: does not fit: the brick table has 256 entries\n",
   };
   for (const char* piece : expected) {
     EXPECT_NE(run.output.find(piece), std::string::npos) << "missing:\n"
                                                          << piece << "\nin:\n"
                                                          << run.output;
+  }
+}
+
+// Whether text is one well-formed JSON value, by Python's reader.
+bool IsJson(const std::string& text) {
+  const std::string folder = ScratchFolder("json");
+  WriteFile(folder + "/report.json", text);
+  return RunProgram("/usr/bin/env",
+                    {"python3", "-c", "import json, sys; json.load(open(sys.argv[1], 'rb'))",
+                     folder + "/report.json"},
+                    folder)
+             .status == 0;
+}
+
+// The status, the headline, the problems and the JSON report of check on one library each.
+TEST(LevelCheckTest, StatusCountsAndJsonOnATableOfLibraries) {
+  const std::string root = ScratchFolder("check-table");
+  const std::string good = Bmp(16, Solid(512, 0xC03020));
+  auto library = [&](const std::string& name, const std::string& list,
+                     const std::vector<std::pair<std::string, std::string>>& files) {
+    std::filesystem::create_directories(root + "/" + name);
+    WriteFile(root + "/" + name + "/Bricks.lst", list);
+    for (const auto& [file, bytes] : files) WriteFile(root + "/" + name + "/" + file, bytes);
+    return name;
+  };
+  std::string full;  // 128 normal bricks fill the pixel store; the 129th has no room
+  for (int i = 0; i < 129; ++i) full += "red.bmp\r\n";
+  WriteFile(root + "/a-file", "not a folder");
+  struct Case {
+    std::string folder;
+    int status;
+    std::string headline;  // the text report's first line after "Bricks.lst in FOLDER: "
+    std::string problems;  // all of --quiet's output
+    std::string counts;    // --json's counts
+    std::vector<std::string> defects;  // --json's defects, each whole
+  };
+  const Case cases[] = {
+      {library("clean", "; two bricks\r\nred.bmp\r\nblue.bmp\r\n",
+               {{"red.bmp", good}, {"blue.bmp", Bmp(32, Solid(1024, 0x2040C0))}}),
+       0,
+       "2 names: 2 loaded",
+       "",
+       "\"names\": 2, \"loaded\": 2, \"asPictured\": 2, \"missing\": 0, \"unreadable\": 0, "
+       "\"noRoom\": 0, \"hidden\": 0",
+       {}},
+      {library("lf-comment", "; my bricks\nred.bmp\nblue.bmp\n",
+               {{"red.bmp", good}, {"blue.bmp", good}}),
+       1,
+       "0 names: 0 loaded; 2 more hidden in comments",
+       "lf-comment/Bricks.lst:1: the comment on line 1 runs to the end of the list: only a "
+       "carriage return ends a comment, a line feed does not; it hides red.bmp (line 2), "
+       "blue.bmp (line 3): end the comment with CR LF, or write the list with brickyard-level "
+       "list\n",
+       "\"names\": 0, \"loaded\": 0, \"asPictured\": 0, \"missing\": 0, \"unreadable\": 0, "
+       "\"noRoom\": 0, \"hidden\": 2",
+       {"{\"kind\": \"swallowed\", \"line\": 1, \"code\": null, \"names\": [\"red.bmp\", "
+        "\"blue.bmp\"], \"message\": \"the comment on line 1 runs to the end of the list"}},
+      {library("all-missing", "a.bmp\r\nb.bmp\r\nc.bmp\r\nd.bmp\r\ne.bmp\r\n", {}),
+       1,
+       "5 names: 0 loaded, 5 missing",
+       "all-missing/Bricks.lst:1: 1 a.bmp: cannot open a.bmp: No such file or directory; the "
+       "editor shows a blank normal brick (32 x 16) in its place\n"
+       "all-missing/Bricks.lst:2: 2 b.bmp: cannot open b.bmp: No such file or directory; the "
+       "editor shows a blank normal brick (32 x 16) in its place\n"
+       "all-missing/Bricks.lst:3: 3 c.bmp: cannot open c.bmp: No such file or directory; the "
+       "editor shows a blank normal brick (32 x 16) in its place\n"
+       "all-missing/Bricks.lst:4: 4 d.bmp: cannot open d.bmp: No such file or directory; the "
+       "editor shows a blank normal brick (32 x 16) in its place\n"
+       "all-missing/Bricks.lst:5: 5 e.bmp: cannot open e.bmp: No such file or directory; the "
+       "editor shows a blank normal brick (32 x 16) in its place\n",
+       "\"names\": 5, \"loaded\": 0, \"asPictured\": 0, \"missing\": 5, \"unreadable\": 0, "
+       "\"noRoom\": 0, \"hidden\": 0",
+       {"{\"kind\": \"missing\", \"line\": 5, \"code\": 5, \"names\": [\"e.bmp\"], \"message\": "
+        "\"cannot open e.bmp: No such file or directory; the editor shows a blank normal brick "
+        "(32 x 16) in its place\"}"}},
+      {library("misfit", "red.bmp wide.bmp\r\n",
+               {{"red.bmp", good}, {"wide.bmp", Bmp(16, Solid(1024, 0x00FF00), 64)}}),
+       1,
+       "2 names: 2 loaded (1 shown otherwise)",
+       "misfit/Bricks.lst:1: 2 wide.bmp: width 64, not 32\n",
+       "\"names\": 2, \"loaded\": 2, \"asPictured\": 1, \"missing\": 0, \"unreadable\": 0, "
+       "\"noRoom\": 0, \"hidden\": 0",
+       {"{\"kind\": \"bitmap\", \"line\": 1, \"code\": 2, \"names\": [\"wide.bmp\"], \"message\": "
+        "\"width 64, not 32\"}"}},
+      {library("over-the-store", full, {{"red.bmp", good}}),
+       1,
+       "129 names: 128 loaded, 1 does not fit",
+       "over-the-store/Bricks.lst:129: 129 red.bmp: does not fit: the pixel store has 0 bytes "
+       "left\n",
+       "\"names\": 129, \"loaded\": 128, \"asPictured\": 128, \"missing\": 0, \"unreadable\": 0, "
+       "\"noRoom\": 1, \"hidden\": 0",
+       {"{\"kind\": \"no-room\", \"line\": 129, \"code\": 129, \"names\": [\"red.bmp\"], "
+        "\"message\": \"does not fit: the pixel store has 0 bytes left\"}"}},
+      {"a-file", 2, "", "", "", {}},
+      {"nowhere", 2, "", "", "", {}},
+  };
+  for (const Case& c : cases) {
+    const ToolRun text = RunTool({"check", "-C", c.folder}, root);
+    const ToolRun quiet = RunTool({"check", "-C", c.folder, "--quiet"}, root);
+    const ToolRun json = RunTool({"check", "-C", c.folder, "--json"}, root);
+    EXPECT_EQ(text.status, c.status) << c.folder << text.output << text.errors;
+    EXPECT_EQ(quiet.status, c.status) << c.folder;
+    EXPECT_EQ(json.status, c.status) << c.folder;
+    EXPECT_TRUE(IsJson(json.output)) << c.folder << ": " << json.output;
+    EXPECT_NE(json.output.find("{\"status\": " + std::to_string(c.status) + ", "),
+              std::string::npos)
+        << c.folder << ": " << json.output;
+    if (c.status == 2) {
+      const std::string reason = c.folder == "a-file" ? "Not a directory" : "No such file";
+      EXPECT_NE(text.errors.find("brickyard-level: cannot open folder " + c.folder + ": " + reason),
+                std::string::npos)
+          << text.errors;
+      EXPECT_EQ(text.output + quiet.output, "") << c.folder;
+      EXPECT_NE(json.output.find("\"error\": \"cannot open folder " + c.folder), std::string::npos)
+          << json.output;
+      continue;
+    }
+    EXPECT_EQ(text.output.substr(0, text.output.find('\n')),
+              "Bricks.lst in " + c.folder + ": " + c.headline)
+        << text.output;
+    EXPECT_EQ(quiet.output, c.problems) << c.folder;
+    EXPECT_EQ(quiet.errors + text.errors + json.errors, "") << c.folder;
+    EXPECT_NE(json.output.find("\"counts\": {" + c.counts + "}"), std::string::npos)
+        << c.folder << ": " << json.output;
+    for (const std::string& defect : c.defects) {
+      EXPECT_NE(json.output.find(defect), std::string::npos) << c.folder << ": " << json.output;
+    }
+    EXPECT_EQ(json.output.find("\"defects\": []") != std::string::npos, c.status == 0)
+        << c.folder << ": " << json.output;
+  }
+}
+
+// render, show and diff take the library beside the level, unless -C names another; a
+// failure says where it looked.
+TEST(LevelToolLibraryTest, TheLibraryBesideTheLevel) {
+  const std::string root = ScratchFolder("beside");
+  std::filesystem::create_directories(root + "/lib");
+  CopyFolder(kSamples, root + "/lib");
+  std::filesystem::create_directories(root + "/bare");
+  std::string level(640, '\0');
+  level[0] = 19;  // a tall brick in the sample library
+  WriteFile(root + "/lib/castle.lvl", level);
+  WriteFile(root + "/bare/castle.lvl", level);
+  level[1] = 1;
+  WriteFile(root + "/lib/castle2.lvl", level);
+
+  const ToolRun render = RunTool({"render", "lib/castle.lvl"}, root);
+  EXPECT_EQ(render.status, 0) << render.errors;
+  EXPECT_EQ(render.output, "wrote lib/castle.png (1024 x 320)\n");
+  const ToolRun show = RunTool({"show", "lib/castle.lvl"}, root);
+  EXPECT_NE(show.output.find("# library: 22 bricks (4 tall) in lib/Bricks.lst\n"),
+            std::string::npos)
+      << show.output;
+  const ToolRun diff = RunTool({"diff", "lib/castle.lvl", "lib/castle2.lvl", "--names"}, root);
+  EXPECT_EQ(diff.status, 1) << diff.errors;
+  EXPECT_EQ(diff.output, "(1,0) .. -> 01 red.bmp\n");
+  // The level beside no library: B's folder, then A's.
+  const ToolRun either = RunTool({"diff", "lib/castle2.lvl", "bare/castle.lvl", "--names"}, root);
+  EXPECT_EQ(either.output, "(1,0) 01 red.bmp -> ..\n") << either.errors;
+
+  const ToolRun none = RunTool({"render", "bare/castle.lvl"}, root);
+  EXPECT_EQ(none.status, 2);
+  EXPECT_EQ(none.errors,
+            "brickyard-level: no Bricks.lst in bare (beside bare/castle.lvl) and . (the current "
+            "folder)\n");
+  EXPECT_NE(RunTool({"show", "bare/castle.lvl"}, root)
+                .output.find("# no Bricks.lst beside the level or in the current folder: "),
+            std::string::npos);
+  const ToolRun given = RunTool({"render", "bare/castle.lvl", "-C", "lib", "--quiet"}, root);
+  EXPECT_EQ(given.status, 0) << given.errors;
+  EXPECT_EQ(given.output, "");
+  EXPECT_TRUE(Exists(root + "/bare/castle.png"));
+  // From inside the library's folder the current folder is the level's.
+  EXPECT_EQ(RunTool({"render", "castle.lvl", "-o", "here.png"}, root + "/lib").status, 0);
+}
+
+// pack reads show's labelled rows and the bare grid lines of older texts; a label must
+// name its own row.
+TEST(LevelShowPackTest, PackReadsLabelledAndBareRows) {
+  const std::string folder = ScratchFolder("labels");
+  std::string bare, labelled;
+  for (int y = 0; y < 20; ++y) {
+    std::string row;
+    for (int x = 0; x < 32; ++x) {
+      if (x != 0) row += ' ';
+      row += x == y ? "0A" : "..";
+    }
+    bare += row + "\n";
+    labelled += (y < 10 ? "y  " : "y ") + std::to_string(y) + " | " + row + "\n";
+  }
+  std::string expected(640, '\0');
+  for (int y = 0; y < 20; ++y) expected[y * 32 + y] = 0x0A;
+  std::string swapped = labelled;
+  const size_t row3 = swapped.find("y  3 |");
+  swapped.replace(row3, 6, "y  4 |");
+  const struct {
+    std::string text;
+    std::string error;  // empty: packs to expected
+  } cases[] = {
+      {bare, ""},
+      {labelled, ""},
+      {"# a mix\n" + labelled.substr(0, row3) + bare.substr(3 * 96), ""},
+      {"  Y 0|" + labelled.substr(labelled.find('|') + 1), ""},
+      {swapped,
+       "level.txt:4:1: row label y 4 on the line of row 3: rows go from y 0 to y 19 in "
+       "order"},
+      {labelled + "y 20 | " + bare.substr(0, bare.find('\n') + 1),
+       "level.txt:21:1: more than 20 grid lines"},
+      {labelled.substr(0, row3) + "y  3 |\n", "level.txt:4:7: grid line has 0 cells, needs 32"},
+  };
+  for (const auto& c : cases) {
+    WriteFile(folder + "/level.txt", c.text);
+    std::filesystem::remove(folder + "/level.lvl");
+    const ToolRun pack = RunTool({"pack", "level.txt"}, folder);
+    if (c.error.empty()) {
+      EXPECT_EQ(pack.status, 0) << pack.errors << c.text;
+      EXPECT_EQ(ReadFile(folder + "/level.lvl"), expected) << c.text;
+      EXPECT_EQ(pack.output, "wrote level.lvl\n");
+    } else {
+      EXPECT_EQ(pack.status, 2) << c.text;
+      EXPECT_EQ(pack.errors, "brickyard-level: " + c.error + "\n");
+      EXPECT_FALSE(Exists(folder + "/level.lvl"));
+    }
   }
 }
 
@@ -426,7 +656,7 @@ TEST(LevelToolErrorsTest, OneLineAndStatusTwoAndNothingWritten) {
       {{"render", "good.lvl", "-C", "nowhere"},
        "cannot open folder nowhere: No such file or directory"},
       {{"render", "good.lvl", "-C", empty, "-o", "old.png"}, "no Bricks.lst in " + empty},
-      {{"check", "-C", empty}, "no readable Bricks.lst in " + empty},
+      {{"check", "-C", empty}, "no Bricks.lst in " + empty},
       {{"render", "good.lvl", "-o", "missing/dir/x.png"}, "cannot write missing/dir/x.png"},
       {{"render", "good.lvl", "-o", "good.lvl"},
        "the picture would replace the level good.lvl; give -o OUT.png"},
@@ -435,7 +665,7 @@ TEST(LevelToolErrorsTest, OneLineAndStatusTwoAndNothingWritten) {
        "cannot open nothere.txt: No such file or directory"},
       {{"pack", "-"}, "pack from standard input needs -o LEVEL"},
       {{"pack", "old.lvl"}, "the level would replace its text old.lvl; give -o LEVEL"},
-      {{"sheet", "-C", empty, "-o", "old.png"}, "no readable Bricks.lst in " + empty},
+      {{"sheet", "-C", empty, "-o", "old.png"}, "no Bricks.lst in " + empty},
       {{"diff", "good.lvl", "old.lvl", "-C", empty, "-o", "old.png"},
        "no Bricks.lst in " + empty + " to draw the level with"},
       {{"diff", "good.lvl", "nothere.lvl"}, "cannot open nothere.lvl: No such file or directory"},

@@ -2,7 +2,9 @@
 # The editor in the browser: builds the page with Emscripten (once with a library of
 # awkward names, then as make web-dist ships it), and runs the page unpacked from the
 # web-dist zip in headless Chromium against the headless host and the level tool on the
-# same folder (hosts/web/tests/browser_test.mjs says what it checks).
+# same folder (hosts/web/tests/browser_test.mjs says what it checks), then the page in one
+# file from the disk in Chromium and Firefox, and a disk folder in Chromium
+# (hosts/web/tests/engines_test.mjs).
 #   tests/web_browser.sh BUILD_DIR SOURCE_DIR   (BUILD_DIR holds brickyard-headless and
 #                                                brickyard-level)
 set -euo pipefail
@@ -16,6 +18,8 @@ skip() {
 command -v emcmake >/dev/null || skip "Emscripten (Debian package emscripten) is not installed"
 chromium=$(command -v chromium || command -v chromium-browser || true)
 [ -n "$chromium" ] || skip "Chromium (Debian package chromium) is not installed"
+firefox=$(command -v firefox-esr || command -v firefox || true)
+[ -n "$firefox" ] || skip "Firefox (Debian package firefox-esr) is not installed"
 for tool in node npm python3; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is not on PATH" >&2; exit 1; }
 done
@@ -54,6 +58,15 @@ mkdir -p "$work/site"
 site=("$work"/site/brickyard-web-*)
 [ -f "${site[0]}/index.html" ] && [ -f "${site[0]}/sw.js" ] ||
   { echo "FAIL: ${zips[0]} holds no page in a brickyard-web-VERSION folder" >&2; exit 1; }
+singles=()
+for file in "$web"/brickyard-*.html; do
+  [ "$file" = "$web/brickyard-single.html" ] || singles+=("$file")
+done
+[ ${#singles[@]} -eq 1 ] && [ -f "${singles[0]}" ] ||
+  { echo "FAIL: web-dist made no single brickyard-VERSION.html: ${singles[*]}" >&2; exit 1; }
+# The page in one file loads nothing of its own; it is tried from a folder of its own.
+mkdir -p "$work/download"
+cp "${singles[0]}" "$work/download/"
 
 # The library the test adds: two BMP bricks, a tall one the samples have, a PNG brick
 # with transparency, a Bricks.lst naming them, and bricks of awkward names it does not.
@@ -79,7 +92,14 @@ headless=("$build/brickyard-headless" -C "$hl")
                         shift+f1 "web1.lvl" enter shot saved.png
                         shift+f1 "nosuch/x.lvl" enter shot savefail.png' >/dev/null
 "${headless[@]}" --keys 'shift+f2 "web1.lvl" enter shot loaded.png' >/dev/null
-for file in saved.png savefail.png loaded.png web1.lvl; do
+# The same session on the shipped samples, as the page in one file starts.
+cp -R "$work/samples" "$work/headless-samples"
+"$build/brickyard-headless" -C "$work/headless-samples" --keys 'right down plus space right plus space
+  down down space left plus space up shift+f1 "web1.lvl" enter shot saved-samples.png' >/dev/null
+"$build/brickyard-headless" -C "$work/headless-samples" \
+  --keys 'shift+f2 "web1.lvl" enter shot loaded-samples.png' >/dev/null
+mv "$work"/headless-samples/{saved,loaded}-samples.png "$hl/"
+for file in saved.png savefail.png loaded.png web1.lvl saved-samples.png loaded-samples.png; do
   [ -f "$hl/$file" ] || { echo "FAIL: the headless host made no $file" >&2; exit 1; }
   mv "$hl/$file" "$work/"
 done
@@ -87,3 +107,7 @@ done
 
 node "$top/hosts/web/tests/browser_test.mjs" --web "${site[0]}" --chromium "$chromium" \
   --expected "$work" --fixtures "$fixtures" --shot "$work/page.png"
+
+# Two engines: the page in one file from the disk, PNG bricks, the disk folder.
+node "$top/hosts/web/tests/engines_test.mjs" --single "$work/download/$(basename "${singles[0]}")" \
+  --site "${site[0]}" --chromium "$chromium" --firefox "$firefox" --expected "$work" --fixtures "$fixtures"

@@ -30,6 +30,27 @@ int LineAt(const std::string& bytes, size_t end) {
   return line;
 }
 
+// The names a list would hold in bytes [from, to), each line read on its own: what a
+// comment running over those lines hides. A ";" still starts a comment to the line's end.
+std::vector<ListName> SwallowedNames(const std::string& bytes, size_t from, size_t to) {
+  std::vector<ListName> names;
+  size_t pos = from;
+  while (pos < to) {
+    const auto byte = static_cast<uint8_t>(bytes[pos]);
+    if (byte == ';') {
+      while (pos < to && bytes[pos] != '\n') ++pos;
+    } else if (byte <= 32) {
+      ++pos;
+    } else {
+      ListName name;
+      name.line = LineAt(bytes, pos);
+      while (pos<to&& static_cast<uint8_t>(bytes[pos])> 32) name.name += bytes[pos++];
+      names.push_back(name);
+    }
+  }
+  return names;
+}
+
 void Add(BrickFileFacts* facts, bool defect, const std::string& text) {
   facts->findings.push_back({defect, text});
 }
@@ -50,6 +71,7 @@ ListScan ScanBrickList(const std::string& bytes) {
       const size_t feed = bytes.find('\n', start);
       if (feed != std::string::npos && feed < pos) {
         const int from = LineAt(bytes, start);
+        scan.longComments.push_back({from, SwallowedNames(bytes, feed + 1, pos)});
         scan.notes.push_back("the comment on line " + std::to_string(from) +
                              (end == std::string::npos
                                   ? " runs to the end of the list"

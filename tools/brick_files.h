@@ -16,9 +16,17 @@ struct ListName {
   bool cutRest = false;  // the rest of such a run, taken as a name of its own
 };
 
+// A comment that runs on past a line feed (only a carriage return ends one), and the names
+// on the lines it runs over, which the list reader never sees.
+struct LongComment {
+  int line = 0;                     // where it starts
+  std::vector<ListName> swallowed;  // as they would have been read, with their lines
+};
+
 struct ListScan {
   std::vector<ListName> names;
   std::vector<std::string> notes;  // comments that run on past their line
+  std::vector<LongComment> longComments;
 };
 
 // The names of a list file, in the order the list reader hands them to the loader.

@@ -26,8 +26,10 @@ std::string OutputFor(const ToolOptions& options, const std::string& png) {
   return dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
-// One PNG: false with what is wrong, and nothing written.
-bool MakeBrick(const std::string& pngPath, const std::string& outPath, std::string* error) {
+// One PNG: false with what is wrong, and nothing written; *kind the brick's, as the
+// loader will take it.
+bool MakeBrick(const std::string& pngPath, const std::string& outPath, std::string* kind,
+               std::string* error) {
   if (AbsolutePath(outPath) == AbsolutePath(pngPath)) {
     *error = "the bitmap would replace the picture; give -o OUT.bmp or -d DIR";
     return false;
@@ -43,6 +45,7 @@ bool MakeBrick(const std::string& pngPath, const std::string& outPath, std::stri
   const std::vector<uint8_t> png(bytes.begin(), bytes.end());
   std::vector<uint8_t> bmp;
   if (!PngToBrickBitmap(png, &bmp, error)) return false;
+  *kind = bmp[22] == 16 ? "a normal brick, 32 x 16" : "a tall brick, 32 x 32";
   return WriteFileAtomically(outPath, std::string(bmp.begin(), bmp.end()), error);
 }
 
@@ -53,10 +56,11 @@ int RunBrick(const ToolOptions& options, std::string* error) {
   std::set<std::string> written;  // each output once: a later PNG must not replace it
   for (const std::string& png : options.inputs) {
     const std::string out = OutputFor(options, png);
-    std::string reason;
+    std::string reason, kind;
     if (!written.insert(AbsolutePath(out)).second) {
       reason = out + " is the bitmap of an earlier PNG too";
-    } else if (MakeBrick(png, out, &reason)) {
+    } else if (MakeBrick(png, out, &kind, &reason)) {
+      SayWritten(options, out, kind);
       continue;
     }
     std::fprintf(stderr, "%s: %s\n", png.c_str(), reason.c_str());

@@ -1,9 +1,13 @@
-// diff: the cells in which two levels differ, and with -o the second level drawn with
-// those cells framed. Statuses as diff's: 0 equal, 1 different, 2 trouble.
+// diff: the cells in which two levels differ (with --names, the bricks' names beside their
+// codes), and with -o the second level drawn with those cells framed. Statuses as diff's: 0 equal,
+// 1 different, 2 trouble.
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "atomic_file.h"
+#include "brick_files.h"
+#include "bricks/bricks.h"
 #include "editor_library.h"
 #include "level_picture.h"
 #include "level_tool.h"
@@ -33,6 +37,33 @@ int RunDiff(const ToolOptions& options, std::string* error) {
     }
   }
 
+  // The library, for the picture and the names: beside B, the level drawn, else beside A.
+  std::vector<std::string> names;  // code k's name at k - 1, as the loader took them
+  if (!outPath.empty() || options.names) {
+    std::string looked, list;
+    const std::string folder =
+        LibraryFolder(options, {options.inputs[1], options.inputs[0]}, &looked);
+    if (!EnterLibraryFolder(folder, error)) return 2;
+    if (!LibraryListPresent() || !ReadWholeFile("Bricks.lst", &list, error)) {
+      *error = "no Bricks.lst in " + looked +
+               (outPath.empty() ? " to name the bricks with" : " to draw the level with");
+      return 2;
+    }
+    StartEditorLibrary();
+    for (const ListName& listed : ScanBrickList(list).names) {
+      if (names.size() < BrickCount) names.push_back(PrintableName(listed.name));
+    }
+  }
+  // A code as show's grid prints it, and with --names the brick's name after it.
+  auto named = [&](uint8_t code) {
+    std::string text = Code(code);
+    if (options.names && code != 0) {
+      text += " ";
+      text += code <= names.size() ? names[code - 1] : "(no brick)";
+    }
+    return text;
+  };
+
   std::string text;
   std::vector<bool> changed(kLevelSize, false);
   for (int y = 0; y < kLevelRows; ++y) {
@@ -41,17 +72,11 @@ int RunDiff(const ToolOptions& options, std::string* error) {
       changed[static_cast<size_t>(y * kLevelColumns + x)] = true;
       char cell[32];  // formatted whole: GCC 12 misreads "(" + std::string as an overlap
       std::snprintf(cell, sizeof cell, "(%d,%d) ", x, y);
-      text += cell + Code(a.At(x, y)) + " -> " + Code(b.At(x, y)) + "\n";
+      text += cell + named(a.At(x, y)) + " -> " + named(b.At(x, y)) + "\n";
     }
   }
 
   if (!outPath.empty()) {
-    if (!EnterLibraryFolder(options.folder, error)) return 2;
-    if (!LibraryListPresent()) {
-      *error = "no Bricks.lst in " + options.folder + " to draw the level with";
-      return 2;
-    }
-    StartEditorLibrary();
     const RgbPicture picture = LevelPicture(b, false, &changed);
     if (!WritePicture(outPath, picture, error)) {
       *error = "cannot write " + options.output;
@@ -59,5 +84,7 @@ int RunDiff(const ToolOptions& options, std::string* error) {
     }
   }
   std::fputs(text.c_str(), stdout);
+  // Standard output is the cells: the line on the picture goes to standard error.
+  if (!outPath.empty()) SayWritten(options, options.output, "1024 x 320", true);
   return text.empty() ? 0 : 1;
 }

@@ -82,5 +82,7 @@ int RunList(const ToolOptions& options, std::string* error) {
                    PrintableName(name).c_str(), outPath.c_str());
     }
   }
+  const size_t names = codesBefore + options.inputs.size();
+  SayWritten(options, outPath, std::to_string(names) + (names == 1 ? " name" : " names"));
   return 0;
 }

@@ -42,5 +42,6 @@ int RunPack(const ToolOptions& options, std::string* error) {
   }
   const std::string bytes(reinterpret_cast<const char*>(level.cell), kLevelSize);
   if (!WriteFileAtomically(outPath, bytes, error)) return 2;
+  SayWritten(options, outPath, "");
   return 0;
 }

@@ -1,4 +1,6 @@
 // render: the whole level as the editor's full redraw draws it, window by window.
+#include <string>
+
 #include "editor_library.h"
 #include "level_picture.h"
 #include "level_tool.h"
@@ -14,17 +16,21 @@ int RunRender(const ToolOptions& options, std::string* error) {
     *error = "the picture would replace the level " + levelPath + "; give -o OUT.png";
     return 2;
   }
-  if (!EnterLibraryFolder(options.folder, error)) return 2;
+  std::string looked;
+  if (!EnterLibraryFolder(LibraryFolder(options, {levelPath}, &looked), error)) return 2;
   if (!LibraryListPresent()) {
-    *error = "no Bricks.lst in " + options.folder;
+    *error = "no Bricks.lst in " + looked;
     return 2;
   }
 
   StartEditorLibrary();
-  const RgbPicture picture = LevelPicture(level, options.grid, nullptr);
-  if (!WritePicture(outPath, ScaledPicture(picture, options.scale), error)) {
+  const RgbPicture picture =
+      ScaledPicture(LevelPicture(level, options.grid, nullptr), options.scale);
+  if (!WritePicture(outPath, picture, error)) {
     *error = "cannot write " + outName;
     return 2;
   }
+  SayWritten(options, outName,
+             std::to_string(picture.width) + " x " + std::to_string(picture.height));
   return 0;
 }

@@ -1,6 +1,6 @@
 // sheet: the whole brick library in one picture, as the editor shows it after loading and
-// colour matching, each brick labelled with its code; drawn by the editor's own brick blit
-// and font into the frame and read back from the screen through the DAC.
+// colour matching, each brick under its code and its file's name; drawn by the editor's own
+// brick blit and font into the frame and read back from the screen through the DAC.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -19,11 +19,14 @@
 
 namespace {
 
-constexpr int kSlotsAcross = 10;
-constexpr int kSlotWidth = 64;   // the label (6 characters, 48 pixels) centred above the brick
-constexpr int kSlotHeight = 48;  // label, then room for a tall brick
-constexpr int kBrickLeft = 16;   // the brick's place in its slot
-constexpr int kBrickTop = 14;
+constexpr int kSlotsAcross = 4;
+constexpr int kSlotWidth = 160;  // the label and the name, 16 characters a line, then the brick
+constexpr int kSlotHeight = 80;  // six to a screen of 480 rows, so none is cut
+constexpr int kTextLeft = 16;    // the label's and the name's place in the slot
+constexpr int kNameTop = 12;     // the name's first line; a second one 9 rows lower
+constexpr int kNameLine = 16;    // characters of the name a line
+constexpr int kBrickLeft = 64;   // the brick's place in its slot
+constexpr int kBrickTop = 32;
 constexpr int kFooterHeight = 24;
 constexpr int kSheetWidth = kSlotsAcross * kSlotWidth;  // 640: one screen wide
 constexpr int kClaimable = 239;                         // palette entries 16..254
@@ -32,11 +35,13 @@ enum class Shown { AsItsFile, Other, Missing, NoRoom };
 
 struct Slot {
   Shown shown = Shown::AsItsFile;
+  std::string name;  // as the list holds it: 32 bytes at most, none of them 32 or less
 };
 
 // How the editor shows the brick of the list's name at index i, loaded or not.
 Slot SlotFor(const std::string& name, size_t i) {
   Slot slot;
+  slot.name = name;
   if (i >= BrickCount) {
     slot.shown = Shown::NoRoom;
     return slot;
@@ -72,30 +77,39 @@ void DrawSlot(int k, const Slot& slot, int frameTop) {
   const uint8_t labelColour = slot.shown == Shown::AsItsFile ? kWhite
                               : slot.shown == Shown::Other   ? kLightYellow
                                                              : kLightRed;
-  DrawText(x + 8, y + 2, label, labelColour);
+  DrawText(x + kTextLeft, y + 2, label, labelColour);
+  // The file's name under its code, in the ROM font's own glyph for every byte.
+  for (size_t from = 0, line = 0; from < slot.name.size(); from += kNameLine, ++line) {
+    DrawText(x + kTextLeft, y + kNameTop + 9 * static_cast<int>(line),
+             slot.name.substr(from, kNameLine), labelColour);
+  }
   const int bx = x + kBrickLeft, by = y + kBrickTop;
   if (slot.shown == Shown::NoRoom) {
     FrameRect(static_cast<int16_t>(bx), static_cast<int16_t>(by), 32, 16, kLightRed);
-    DrawText(x + 4, by + 20, "no room", kLightRed);
+    DrawText(bx - 12, by + 20, "no room", kLightRed);
     return;
   }
   DrawBrick(static_cast<uint16_t>(k), bx, by);
   if (slot.shown == Shown::Missing) {
-    // The loader's stand-in, a blank 32 x 16 brick of colour 0, inside a red frame.
+    // The loader's stand-in, a blank normal brick of colour 0, inside a red frame.
     FrameRect(static_cast<int16_t>(bx - 1), static_cast<int16_t>(by - 1), 34, 18, kLightRed);
-    DrawText(x + 4, by + 20, "missing", kLightRed);
+    DrawText(bx - 12, by + 20, "missing", kLightRed);
   }
 }
 
-void DrawFooter(int top, size_t names, int frameTop) {
+void DrawFooter(int top, const std::vector<Slot>& slots, int frameTop) {
   const int y = top - frameTop;
-  std::string first = "Bricks.lst: " + std::to_string(names) + " names, " +
-                      std::to_string(BrickCount) + " loaded, " + std::to_string(PaletteFill - 16) +
-                      " of " + std::to_string(kClaimable) + " free colours claimed";
+  int loaded = 0;
+  for (const Slot& slot : slots)
+    loaded += slot.shown == Shown::AsItsFile || slot.shown == Shown::Other;
+  std::string first = "Bricks.lst: " + std::to_string(slots.size()) +
+                      " names: " + std::to_string(loaded) + " loaded; " +
+                      std::to_string(PaletteFill - 16) + " of " + std::to_string(kClaimable) +
+                      " free colours claimed";
   DrawText(0, y + 4, first, kWhite);
-  DrawText(0, y + 14, "code hex", kWhite);
-  DrawText(9 * 8, y + 14, "missing/no room", kLightRed);
-  DrawText(25 * 8, y + 14, "not shown as its file pictures it", kLightYellow);
+  DrawText(0, y + 14, "code hex, name", kWhite);
+  DrawText(15 * 8, y + 14, "missing/no room", kLightRed);
+  DrawText(31 * 8, y + 14, "not shown as its file pictures it", kLightYellow);
 }
 
 }  // namespace
@@ -103,10 +117,16 @@ void DrawFooter(int top, size_t names, int frameTop) {
 int RunSheet(const ToolOptions& options, std::string* error) {
   const std::string outName = options.output.empty() ? "sheet.png" : options.output;
   const std::string outPath = AbsolutePath(outName);
-  if (!EnterLibraryFolder(options.folder, error)) return 2;
+  std::string looked;
+  const std::string folder = LibraryFolder(options, {}, &looked);
+  if (!EnterLibraryFolder(folder, error)) return 2;
   std::string list;
-  if (!LibraryListPresent() || !ReadWholeFile("Bricks.lst", &list, error)) {
-    *error = "no readable Bricks.lst in " + options.folder;
+  if (!LibraryListPresent()) {
+    *error = "no Bricks.lst in " + looked;
+    return 2;
+  }
+  if (!ReadWholeFile("Bricks.lst", &list, error)) {
+    *error = "cannot read " + ListPathIn(folder) + ": " + *error;
     return 2;
   }
   const ListScan scan = ScanBrickList(list);
@@ -123,7 +143,7 @@ int RunSheet(const ToolOptions& options, std::string* error) {
   sheet.height = footerTop + kFooterHeight;
   sheet.rgb.assign(static_cast<size_t>(sheet.width) * sheet.height * 3, 0);
 
-  // One screen at a time: slots are 48 rows high and a screen 480, so none is cut.
+  // One screen at a time: slots are 80 rows high and a screen 480, so none is cut.
   std::vector<uint8_t> screen(pc::kScreenWidth * pc::kScreenHeight * 3);
   for (int frameTop = 0; frameTop < sheet.height; frameTop += kFrameHeight) {
     ClearFrame();
@@ -134,7 +154,7 @@ int RunSheet(const ToolOptions& options, std::string* error) {
       }
     }
     if (footerTop >= frameTop && footerTop < frameTop + kFrameHeight) {
-      DrawFooter(footerTop, slots.size(), frameTop);
+      DrawFooter(footerTop, slots, frameTop);
     }
     MarkAllDirty();
     PresentFrame();
@@ -143,9 +163,13 @@ int RunSheet(const ToolOptions& options, std::string* error) {
     std::memcpy(&sheet.rgb[static_cast<size_t>(frameTop) * kSheetWidth * 3], screen.data(),
                 static_cast<size_t>(height) * kSheetWidth * 3);
   }
-  if (!WritePicture(outPath, ScaledPicture(sheet, options.scale), error)) {
+  const RgbPicture scaled = ScaledPicture(sheet, options.scale);
+  if (!WritePicture(outPath, scaled, error)) {
     *error = "cannot write " + outName;
     return 2;
   }
+  SayWritten(options, outName,
+             std::to_string(slots.size()) + (slots.size() == 1 ? " brick, " : " bricks, ") +
+                 std::to_string(scaled.width) + " x " + std::to_string(scaled.height));
   return 0;
 }

@@ -31,22 +31,27 @@ int RunShow(const ToolOptions& options, std::string* error) {
   const std::string& levelPath = options.inputs[0];
   LevelBytes level;
   if (!ReadLevelFile(levelPath, &level, error)) return 2;
-  if (!EnterLibraryFolder(options.folder, error)) return 2;
+  std::string looked;
+  const std::string folder = LibraryFolder(options, {levelPath}, &looked);
+  if (!EnterLibraryFolder(folder, error)) return 2;
   const bool haveLibrary = LibraryListPresent();
   if (haveLibrary) StartEditorLibrary();
 
-  // No path in the text: as git's textconv, show sees each side of a diff under another
-  // temporary name, and a changing first line would show in every level's diff.
+  // No path of the level in the text: as git's textconv, show sees each side of a diff
+  // under another temporary name, and a line that changed with it would show in every diff.
   std::string text =
-      "# cells (x,y), x 0..31 left to right, y 0..19 top down; codes in hex, "
-      ".. empty\n";
+      "# cells (x,y), x 0..31 left to right, y 0..19 top down, each row after its label; "
+      "codes in hex, .. empty\n";
   text += LevelGridText(level);
   int bricks = 0;
   for (uint8_t code : level.cell) bricks += code != 0;
   text += "# " + std::to_string(bricks) + " cells hold a code, " +
           std::to_string(kLevelSize - bricks) + " are empty\n";
   if (!haveLibrary) {
-    text += "# no Bricks.lst in " + options.folder + ": tall bricks and brick codes not checked\n";
+    text += "# no Bricks.lst " +
+            (options.folder.empty() ? std::string("beside the level or in the current folder")
+                                    : "in " + options.folder) +
+            ": tall bricks and brick codes not checked\n";
     std::fputs(text.c_str(), stdout);
     return 0;
   }
@@ -54,7 +59,7 @@ int RunShow(const ToolOptions& options, std::string* error) {
   int tallBricks = 0;
   for (uint16_t i = 0; i < BrickCount; ++i) tallBricks += (BrickTable[i] & 1) != 0;
   text += "# library: " + std::to_string(BrickCount) + " bricks (" + std::to_string(tallBricks) +
-          " tall) in " + options.folder + "/Bricks.lst\n";
+          " tall) in " + ListPathIn(folder) + "\n";
   std::string report;
   for (int y = 0; y < kLevelRows; ++y) {
     for (int x = 0; x < kLevelColumns; ++x) {

@@ -4,20 +4,30 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <filesystem>
 
 #include "app/app.h"
 #include "bricks/bricks.h"
 #include "display/display.h"
 #include "editor/editor.h"
+#include "level_tool.h"
 #include "palette/palette.h"
+#include "path_bytes.h"
 #include "platform/pc/machine.h"
 
+// A file named as the folder is "Not a directory" everywhere: Windows' C library would say
+// "Invalid argument".
 bool EnterLibraryFolder(const std::string& folder, std::string* error) {
   if (chdir(folder.c_str()) != 0) {
-    *error = "cannot open folder " + folder + ": " + std::strerror(errno);
+    int reason = errno;
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(PathFromBytes(folder), ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_directory(status)) reason = ENOTDIR;
+    *error = "cannot open folder " + folder + ": " + std::strerror(reason);
     return false;
   }
   return true;
@@ -61,4 +71,31 @@ int PixelsInOtherColours(const std::string& bytes, const BrickFileFacts& facts, 
     off += distance > kCloseEnough;
   }
   return off;
+}
+
+std::string LibraryFolder(const ToolOptions& options, const std::vector<std::string>& levels,
+                          std::string* looked) {
+  if (!options.folder.empty()) {
+    *looked = options.folder;
+    return options.folder;
+  }
+  std::vector<std::string> tried;
+  looked->clear();
+  for (const std::string& level : levels) {
+    const size_t slash = level.rfind('/');
+    if (slash == std::string::npos) continue;  // the current folder, looked at last
+    const std::string folder = slash == 0 ? "/" : level.substr(0, slash);
+    if (folder == "." || std::find(tried.begin(), tried.end(), folder) != tried.end()) continue;
+    tried.push_back(folder);
+    struct stat info;
+    if (stat(ListPathIn(folder).c_str(), &info) == 0 && S_ISREG(info.st_mode)) return folder;
+    *looked += folder + " (beside " + level + ") and ";
+  }
+  *looked += ". (the current folder)";
+  return ".";
+}
+
+std::string ListPathIn(const std::string& folder) {
+  if (folder == ".") return "Bricks.lst";
+  return folder.back() == '/' ? folder + "Bricks.lst" : folder + "/Bricks.lst";
 }

@@ -38,12 +38,35 @@ bool Fail(TextError* error, int line, int column, const std::string& message) {
   return false;
 }
 
+// A row label at i: "y", blanks, the row's number, blanks, "|". On success i is past the
+// bar and *row the number; false when the line has no label there (i unchanged).
+bool ReadRowLabel(const std::string& line, size_t* i, int* row) {
+  size_t at = *i;
+  if (at >= line.size() || (line[at] != 'y' && line[at] != 'Y')) return false;
+  ++at;
+  while (at < line.size() && IsBlank(line[at])) ++at;
+  const size_t digits = at;
+  int number = 0;
+  while (at < line.size() && line[at] >= '0' && line[at] <= '9' && at - digits < 3) {
+    number = number * 10 + (line[at++] - '0');
+  }
+  if (at == digits) return false;
+  while (at < line.size() && IsBlank(line[at])) ++at;
+  if (at >= line.size() || line[at] != '|') return false;
+  *i = at + 1;
+  *row = number;
+  return true;
+}
+
 }  // namespace
 
 std::string LevelGridText(const LevelBytes& level) {
   std::string text;
-  text.reserve(kLevelRows * kLevelColumns * 3);
+  text.reserve(kLevelRows * (7 + kLevelColumns * 3));
   for (int y = 0; y < kLevelRows; ++y) {
+    text += y < 10 ? "y  " : "y ";
+    text += std::to_string(y);
+    text += " | ";
     for (int x = 0; x < kLevelColumns; ++x) {
       const uint8_t code = level.At(x, y);
       if (x != 0) text += ' ';
@@ -76,6 +99,19 @@ bool ParseLevelText(const std::string& text, LevelBytes* level, TextError* error
 
     int cells = 0;
     size_t i = 0;
+    while (i < line.size() && IsBlank(line[i])) ++i;
+    const size_t labelAt = i;
+    int labelRow = 0;
+    const bool labelled = ReadRowLabel(line, &i, &labelRow);
+    if (labelled) {
+      const int column = static_cast<int>(labelAt) + 1;
+      if (rows == kLevelRows) return Fail(error, lineNumber, column, "more than 20 grid lines");
+      if (labelRow != rows) {
+        return Fail(error, lineNumber, column,
+                    "row label y " + std::to_string(labelRow) + " on the line of row " +
+                        std::to_string(rows) + ": rows go from y 0 to y 19 in order");
+      }
+    }
     for (;;) {
       while (i < line.size() && IsBlank(line[i])) ++i;
       if (i == line.size()) break;
@@ -101,7 +137,7 @@ bool ParseLevelText(const std::string& text, LevelBytes* level, TextError* error
       parsed.cell[rows * kLevelColumns + cells] = static_cast<uint8_t>(code);
       ++cells;
     }
-    if (cells == 0) continue;
+    if (cells == 0 && !labelled) continue;
     if (cells < kLevelColumns) {
       return Fail(error, lineNumber, static_cast<int>(line.size()) + 1,
                   "grid line has " + std::to_string(cells) + " cells, needs 32");

@@ -10,14 +10,17 @@
 struct ToolOptions {
   std::string command;              // render, show, pack, check, brick, list, sheet or diff
   std::vector<std::string> inputs;  // LEVEL, TEXT, PNG or NAME arguments
-  std::string folder = ".";         // -C: where Bricks.lst and its bitmaps are
+  std::string folder;               // -C: where Bricks.lst and its bitmaps are; empty: not given
   std::string output;               // -o; empty: the command's default
   std::string directory;            // -d (brick): the folder the bitmaps go to
   int scale = 1;                    // --scale, 1..8
   bool grid = false;                // --grid
   bool append = false;              // --append (list)
+  bool quiet = false;               // --quiet: no line on the files written; check: problems only
+  bool json = false;                // --json (check): the report as one JSON object
+  bool names = false;               // --names (diff): brick names beside the codes
   bool help = false;
-  bool version = false;             // --version
+  bool version = false;  // --version
 };
 
 extern const char kToolUsage[];
@@ -33,8 +36,21 @@ std::string ReplaceExtension(const std::string& path, const std::string& extensi
 // A level file: exactly 640 bytes. False with a one-line reason.
 bool ReadLevelFile(const std::string& path, LevelBytes* level, std::string* error);
 
-// The commands. Each returns the exit status: 0 done, 1 (check) a brick the editor will
-// not show as its file pictures it or (diff) levels that differ, 2 an error, with its one
+// Where a command that needs the brick library finds it: -C DIR when given, else the folder
+// of the first of `levels` that holds a Bricks.lst, else the current folder. *looked says
+// where it looked, for a message ("lib (beside lib/castle.lvl) and . (the current folder)").
+std::string LibraryFolder(const ToolOptions& options, const std::vector<std::string>& levels,
+                          std::string* looked);
+// The list file of a library folder as a message names it: "Bricks.lst", "lib/Bricks.lst".
+std::string ListPathIn(const std::string& folder);
+// The one line a command prints on a file it wrote ("wrote demo.png (1024 x 320)"), on
+// standard output or, where that carries the command's answer, standard error; none with
+// --quiet.
+void SayWritten(const ToolOptions& options, const std::string& path, const std::string& what,
+                bool toErrors = false);
+
+// The commands. Each returns the exit status: 0 done, 1 (check) a name of the list that does
+// not load as its file pictures it or (diff) levels that differ, 2 an error, with its one
 // line in *error (left empty where the command has already written its own lines).
 int RunRender(const ToolOptions& options, std::string* error);
 int RunShow(const ToolOptions& options, std::string* error);

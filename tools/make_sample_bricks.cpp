@@ -61,7 +61,7 @@ std::string ListFile() {
   line("; One bitmap name per brick, in brick order: the first name is brick code 1.");
   line("; A comment runs from a ';' at the start of a word to the end of its line.");
   line(";");
-  line("; Short bricks, 32 x 16:");
+  line("; Normal bricks, 32 x 16:");
   bool tallSeen = false;
   int code = 1;
   for (const Brick& brick : kBricks) {

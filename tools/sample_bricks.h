@@ -23,7 +23,7 @@ struct Brick {
   Face face;
 };
 
-// Short bricks first, then the tall ones; the order is the order of the brick codes.
+// Normal bricks first, then the tall ones; the order is the order of the brick codes.
 extern const Brick kBricks[22];
 
 using Picture = std::vector<Rgb>;  // kWidth x height, row 0 at the top on screen

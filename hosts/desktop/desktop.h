@@ -16,11 +16,32 @@ void RepaintWindow();  // the last picture again, after the window was exposed o
 void ToggleFullScreen();
 void CloseWindow();
 int RefreshRateHz();  // of the window's display; 0 when it does not say
+void SetWindowTitle(const std::string& title);
+// A message box over the window (over no window once it is closed), until it is dismissed.
+void ShowMessageBox(bool error, const std::string& text);
 
 // Events: keys into the PC's keyboard buffer, Alt+Enter, window changes, quit.
-extern bool QuitRequested;  // window closed, SIGINT or SIGTERM
+extern bool QuitRequested;  // window closed, SIGINT, SIGTERM or SIGHUP
 void HandleEvent(const SDL_Event& event);
 void PumpEvents();
+
+// UTF-8 for the window title (characters_posix.cpp, characters_windows.cpp).
+void UseUtf8Characters();
+
+// Signals: SIGINT, SIGTERM and SIGHUP are noted; the host hook makes them a quit.
+void CatchQuitSignals();
+bool QuitSignalled();
+// Once the level is safe: a signal ends the process at once again (a second Ctrl+C while
+// the message box waits, say).
+void ReleaseQuitSignals();
+
+// The level: its status in the window title, read at each presentation of the editor;
+// at the end, an unsaved level kept in the folder and said on standard error and in a
+// message box (none when BRICKYARD_NO_MESSAGE_BOX is set).
+void StartLevelWatch(const std::string& folder);
+void WatchLevel();
+void KeepUnsavedLevelAtEnd();  // as the program leaves, before the window closes
+bool LevelLost();              // it was unsaved and could not be kept
 
 // Pacing at the virtual PC's host hook: one picture per display refresh.
 void StartPacing(bool fast);

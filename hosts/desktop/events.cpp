@@ -1,5 +1,5 @@
 // SDL events: keys become PC keystrokes in the BIOS keyboard buffer, the window is kept
-// painted, and a quit (window closed, SIGINT, SIGTERM) is noted for the pacing to act on.
+// painted, and a quit (the window closed) is noted for the pacing to act on.
 //
 // Printable characters come from text events, so the user's own keyboard layout types
 // them; every other key comes from its key event. A key event that gives a keystroke

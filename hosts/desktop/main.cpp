@@ -1,8 +1,10 @@
 // brickyard: the whole program on the virtual PC, in a window, with the real keyboard.
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "app/app.h"
@@ -35,7 +37,12 @@ const char kUsage[] =
     "  --fullscreen  start full screen (Alt+Enter switches at any time)\n"
     "  --fast        run the virtual PC unpaced, as fast as it goes\n"
     "  --version     the program's name and version\n"
-    "  --help        this text\n";
+    "  --help        this text\n"
+    "The window title shows the level's file (and whether it is unsaved), the folder, the\n"
+    "cursor's cell, the columns in view, the brush, the name being typed and the last message.\n"
+    "A level left unsaved when the program ends (Esc, the window closed, SIGINT, SIGTERM,\n"
+    "SIGHUP) is kept as recovered-N.lvl in the folder and said on standard error and in a\n"
+    "message box (none with BRICKYARD_NO_MESSAGE_BOX=1); status 1 when it cannot be kept.\n";
 
 int Usage(const std::string& message) {
   std::fprintf(stderr, "brickyard: %s (try --help)\n", message.c_str());
@@ -126,6 +133,7 @@ int main(int argc, char** argv) {
     if (!directory.empty()) return Usage("give one of -C and --new");
     std::string error;
     if (!MakeLevelFolder(newFolder, &error)) return Refuse(error);
+    std::printf("made %s, a level folder with a copy of the sample library\n", newFolder.c_str());
     directory = newFolder;
   }
   if (!directory.empty() && chdir(directory.c_str()) != 0) {
@@ -143,6 +151,11 @@ int main(int argc, char** argv) {
   }
 
   ChooseVideoDrivers();
+  UseUtf8Characters();
+  // SDL would turn SIGINT and SIGTERM into a quit event, and leave SIGHUP to end the
+  // process with the level; the host notes all three itself (signals.cpp).
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  CatchQuitSignals();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     const bool named = HasVariable("DISPLAY") || HasVariable("WAYLAND_DISPLAY");
     return NoDisplay(named ? SDL_GetError() : "DISPLAY is not set");
@@ -154,12 +167,15 @@ int main(int argc, char** argv) {
     return kNoDisplay;
   }
 
+  char here[4096];
+  StartLevelWatch(getcwd(here, sizeof here) != nullptr ? here : ".");
   pc::PowerOn();
   StartPacing(fast);
   pc::SetHostHook(OnHostEvent);
   ProgramEntry();
 
+  KeepUnsavedLevelAtEnd();  // already done as the window closed, unless it never opened
   CloseWindow();
   SDL_Quit();
-  return 0;
+  return LevelLost() ? 1 : 0;
 }

@@ -23,6 +23,7 @@ Uint64 Period = 0;         // performance-counter ticks per refresh
 Uint64 NextRefresh = 0;    // when the next picture may go up
 bool PictureOwed = false;  // a presentation started and has not been shown yet
 bool PresentedSinceKeyTest = false;
+bool EditorRunning = false;  // a keyboard test came: the intro is over
 
 // Sleeps until the next refresh, then handles the events that arrived meanwhile.
 void AwaitRefresh() {
@@ -59,10 +60,17 @@ void StartPacing(bool fast) {
 
 void OnHostEvent(pc::HostEvent event) {
   if (!WindowOpen()) return;
+  if (QuitSignalled()) QuitRequested = true;
   if (event == pc::HostEvent::ModeChange) {
-    if (pc::VesaMode() == 0) CloseWindow();  // text mode: the program is taking leave
+    if (pc::VesaMode() == 0) {  // text mode: the program is taking leave
+      KeepUnsavedLevelAtEnd();
+      CloseWindow();
+    }
     return;
   }
+  // The editor's frame is drawn when its presentation starts; the intro tests no keys.
+  if (event == pc::HostEvent::KeyTest) EditorRunning = true;
+  if (event == pc::HostEvent::PictureStart && EditorRunning) WatchLevel();
   if (Fast) {
     FastHook(event);
   } else if (event == pc::HostEvent::PictureStart) {

@@ -172,6 +172,15 @@ void CloseWindow() {
   SDL_ShowCursor(SDL_ENABLE);
 }
 
+void SetWindowTitle(const std::string& title) {
+  if (Window != nullptr) SDL_SetWindowTitle(Window, title.c_str());
+}
+
+void ShowMessageBox(bool error, const std::string& text) {
+  SDL_ShowSimpleMessageBox(error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION, "Brickyard",
+                           text.c_str(), Window);
+}
+
 int RefreshRateHz() {
   SDL_DisplayMode mode;
   const int display = Window != nullptr ? SDL_GetWindowDisplayIndex(Window) : 0;

@@ -28,7 +28,10 @@ const char kUsage[] =
     "  --script FILE  play the key script in FILE\n"
     "  --trace FILE   at the end, write the virtual PC's service counters to FILE as JSON\n"
     "  --version      the program's name and version\n"
-    "  --help         this text\n";
+    "  --help         this text\n"
+    "The script is played exactly as the editor was designed: no status is shown, and a level\n"
+    "left unsaved when the program ends is not kept (the window, brickyard, and the browser\n"
+    "page keep it as recovered-N.lvl and show the level's status).\n";
 
 std::vector<ScriptItem> Items;
 size_t Next = 0;

@@ -5,6 +5,8 @@
 // once per presentation, until the display's next refresh (the page's requestAnimationFrame).
 // While it sleeps the page runs: it paints, takes keys and saves the folder to IndexedDB.
 // A page at rest does only what a change asks for: the canvas gets the pixels that changed.
+// The level watch (hosts/shared) tells the page where the designer is and whether the level
+// on screen is unsaved; an unsaved level is kept as recovered-N.lvl when the editor ends.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -17,6 +19,9 @@
 
 #include "app/app.h"
 #include "dom_keys.h"
+#include "editor_view.h"
+#include "keep_level.h"
+#include "level_watch.h"
 #include "pc_keys.h"
 #include "platform/pc/machine.h"
 #include "shown_picture.h"
@@ -37,6 +42,9 @@ std::vector<uint32_t> Rgba(kScreenPixels);   // the canvas's picture, as it take
 std::vector<uint32_t> Taken(kScreenPixels);  // the rows that may differ, in the same order
 std::string ConsoleText;
 double LastYieldMs = 0;
+LevelWatch* Watch = nullptr;
+EditorView View;
+std::string KeptText;  // what the last keeping of the level said, for the page
 
 // page.js keeps these: the display's refreshes, the painted canvas, the folder.
 EM_JS(void, PagePresent, (const uint32_t* rgba, int left, int top, int right, int bottom), {
@@ -47,6 +55,19 @@ EM_ASYNC_JS(void, PageAwaitRefresh, (double timeoutMs), {
 });
 EM_JS(void, PageProgramEnded, (const char* console), {
   Module.brickyardPage.programEnded(UTF8ToString(console));
+});
+EM_JS(void, PageStatusChanged, (const char* text, int unsaved, const char* levelName, int x, int y,
+                                int firstColumn, int brush, const char* brickName, const char* typed,
+                                const char* message, const uint8_t* grid), {
+  Module.brickyardPage.statusChanged({
+    text: UTF8ToString(text), unsaved: !!unsaved, levelName: UTF8ToString(levelName),
+    cursor: {x: x, y: y}, firstColumn: firstColumn, brush: brush, brickName: UTF8ToString(brickName),
+    typed: UTF8ToString(typed), message: UTF8ToString(message), grid: HEAPU8.slice(grid, grid + 640),
+  });
+});
+EM_JS(void, PageLevelKept, (int outcome, const char* name, const char* text), {
+  Module.brickyardPage.levelKept({outcome: ['nothing', 'there', 'written', 'failed'][outcome],
+                                  name: UTF8ToString(name), text: UTF8ToString(text)});
 });
 
 // The canvas gets the rectangle around the pixels that changed: the card's picture is
@@ -75,6 +96,34 @@ void PaintCanvas() {
   PagePresent(Rgba.data(), left, top, right, bottom);
 }
 
+void PushStatus() {
+  const LevelStatus& status = Watch->Status();
+  PageStatusChanged(ShownText(Watch->StatusText()).c_str(), status.unsaved ? 1 : 0,
+                    ShownText(status.levelName).c_str(), status.cursorX, status.cursorY,
+                    status.firstColumn, status.brush, ShownText(status.brickName).c_str(),
+                    ShownText(status.typed).c_str(), ShownText(status.message).c_str(),
+                    Watch->Grid().data());
+}
+
+// At each presentation: the page hears of the status only when it changed.
+void ObserveEditor() {
+  if (Watch == nullptr) return;
+  ReadEditorView(&View);
+  static bool told = false;  // the first status goes to the page, changed or not
+  if (Watch->Observe(View) || !told) PushStatus();
+  told = true;
+}
+
+// The level on screen kept as recovered-N.lvl when it is unsaved; the page is told how.
+void KeepLevel() {
+  if (Watch == nullptr) return;
+  ReadEditorView(&View);
+  const KeptLevel kept = KeepUnsavedLevel(Watch, View);
+  KeptText = kept.text;
+  PageLevelKept(static_cast<int>(kept.outcome), kept.name.c_str(), KeptText.c_str());
+  PushStatus();
+}
+
 // Gives the page its turn and comes back at the display's next refresh (or, when the
 // page is hidden and gets none, after a while).
 void AwaitRefresh() {
@@ -101,6 +150,7 @@ void OnHostEvent(pc::HostEvent event) {
       break;
     case pc::HostEvent::PictureStart:
       PaintCanvas();
+      ObserveEditor();
       AwaitRefresh();
       break;
     case pc::HostEvent::ModeChange:
@@ -135,13 +185,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE int BrickyardKeysWaiting() {
   return static_cast<int>(QueuedKeys.size() + pc::KeystrokesWaiting());
 }
 
+// For the page, before it drops this run of the program for a new one (a restart, another
+// folder): the unsaved level kept, as when the editor ends.
+extern "C" EMSCRIPTEN_KEEPALIVE void BrickyardKeepLevel() { KeepLevel(); }
+
 // For the page, before it drops this run of the program for a new one: the keys go.
 extern "C" EMSCRIPTEN_KEEPALIVE void BrickyardLetGo() {
   emscripten_set_keydown_callback("#screen", nullptr, EM_TRUE, nullptr);
   QueuedKeys.clear();
 }
 
-int main() {
+// argv[1]: the folder's name, as the page shows it.
+int main(int argc, char** argv) {
+  static LevelWatch watch(argc > 1 ? argv[1] : "");
+  Watch = &watch;
   pc::PowerOn();
   pc::SetHostHook(OnHostEvent);
   pc::SetConsoleSink(OnConsole);
@@ -149,6 +206,7 @@ int main() {
   LastYieldMs = emscripten_get_now();
   ProgramEntry();
   emscripten_set_keydown_callback("#screen", nullptr, EM_TRUE, nullptr);
+  KeepLevel();
   PageProgramEnded(ConsoleText.c_str());
   return 0;
 }

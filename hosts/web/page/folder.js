@@ -3,6 +3,11 @@
 // editor saves its levels there and the page adds and removes files. Runs inside each
 // module (each run of the program), before the program starts.
 //
+// Or a folder on the disk (Module.brickyardDisk, disk.js): the page reads its files in
+// before the run, and every change goes to the disk first and into /brickyard only when
+// the disk took it, so the two never differ. A save waits in its rename for the disk
+// (folder_calls.js); a file the disk refuses is the editor's "Save Failed".
+//
 // The folder is all the program can reach: every other folder is closed to it (no
 // listing, no new files) and the shipped library is moved out of the file system, so a
 // name leading out of the folder ("../up.lvl", "/up.lvl", "/tmp/up.lvl") fails to open,
@@ -21,7 +26,8 @@ Module.brickyardFolder = (function () {
   var waiting = [];       // callbacks for the next store to finish
   var listeners = [];     // told (once per burst) that the folder changed
   var notifying = null;
-  var status = {saves: 0, lastError: null, stored: false, readError: null};
+  var status = {saves: 0, lastError: null, stored: false, readError: null, diskError: null};
+  var disk = Module.brickyardDisk || null;  // {handle, name, skipped}
 
   function inFolder(name) {
     return typeof name === 'string' && name.indexOf(path + '/') === 0;
@@ -44,6 +50,10 @@ Module.brickyardFolder = (function () {
   // overtook, so a file gone during the store (a save's temporary) is no error.
   function store() {
     pending = null;
+    if (disk) {
+      finishStore(null);  // every change is on the disk already
+      return;
+    }
     if (status.readError) {
       // What IndexedDB keeps could not be read: a store would replace it with this folder.
       finishStore('the folder it keeps could not be read: ' + status.readError);
@@ -166,9 +176,13 @@ Module.brickyardFolder = (function () {
       if (inFolder(stream.path)) changed();
       return written;
     };
-    FS.rename = function () {
+    FS.rename = function (from, to) {
       rename.apply(FS, arguments);
       changed();
+      var at = PATH.normalize(to[0] === '/' ? to : FS.cwd() + '/' + to);
+      if (inFolder(at) && Module.brickyardPage && Module.brickyardPage.levelSaved) {
+        Module.brickyardPage.levelSaved();
+      }
     };
     FS.unlink = function () {
       unlink.apply(FS, arguments);
@@ -188,11 +202,12 @@ Module.brickyardFolder = (function () {
   }
 
   // A new run of the program in the same page takes the folder as the last run left it
-  // (Module.brickyardCarry, name -> bytes); the first one takes what IndexedDB kept.
+  // (Module.brickyardCarry, name -> bytes); the first one takes what IndexedDB kept. A disk
+  // folder's run takes the files the page read from the disk.
   Module.preRun = [].concat(Module.preRun || [], [function () {
     storeWhole();
     FS.mkdir(path);
-    FS.mount(IDBFS, {}, path);
+    if (!disk) FS.mount(IDBFS, {}, path);
     if (Module.brickyardCarry) {
       Object.keys(Module.brickyardCarry).forEach(function (name) {
         FS.writeFile(path + '/' + name, Module.brickyardCarry[name]);
@@ -218,7 +233,7 @@ Module.brickyardFolder = (function () {
   Module.onRuntimeInitialized = function () {
     var carried = !!Module.brickyardCarried;
     takeShippedLibrary();
-    if (!carried && names().length === 0) {
+    if (!carried && !disk && names().length === 0) {
       Object.keys(samples).forEach(function (name) {
         if (!FS.analyzePath(path + '/' + name).exists) FS.writeFile(path + '/' + name, samples[name]);
       });
@@ -230,9 +245,73 @@ Module.brickyardFolder = (function () {
     if (initialized) initialized();
   };
 
+  // The file name of a path right in the folder, or null.
+  function nameIn(file) {
+    var resolved = PATH.normalize(file);
+    if (resolved.indexOf(path + '/') !== 0) return null;
+    var name = resolved.slice(path.length + 1);
+    return name !== '' && name.indexOf('/') < 0 ? name : null;
+  }
+
+  function diskFailed(name, error) {
+    status.diskError = name + ': ' + window.brickyardDisk.describe(error);
+    console.warn('brickyard: the disk refused ' + name + ':', error);
+    if (Module.brickyardPage && Module.brickyardPage.diskRefused) {
+      Module.brickyardPage.diskRefused(name, window.brickyardDisk.describe(error));
+    }
+    throw error;
+  }
+
+  function toDisk(name, bytes) {
+    return window.brickyardDisk.write(disk.handle, name, bytes).then(function () {
+      status.diskError = null;
+    }, function (error) { diskFailed(name, error); });
+  }
+
+  function sameBytes(a, b) {
+    if (a.length !== b.length) return false;
+    for (var i = 0; i < a.length; ++i) if (a[i] !== b[i]) return false;
+    return true;
+  }
+
   return {
     path: path,
     status: status,
+    disk: disk,
+    // folder_calls.js: whether a rename to this path waits for the disk, and the wait.
+    // A call into the program from the page (keeping the level before a restart) must not
+    // sleep: its renames stay in /brickyard, and the page writes the file to the disk.
+    callFromPage: false,
+    waitsForDisk: function (to) { return !!disk && !this.callFromPage && nameIn(to) !== null; },
+    beforeRename: function (from, to) {
+      var bytes;
+      try {
+        bytes = FS.readFile(from);
+      } catch (e) {
+        return Promise.resolve();  // the rename itself fails
+      }
+      return toDisk(nameIn(to), bytes);
+    },
+    // The disk folder read again, after another program changed it: what differs comes in.
+    refresh: function () {
+      if (!disk) return Promise.resolve();
+      return window.brickyardDisk.readAll(disk.handle).then(function (read) {
+        disk.skipped = read.skipped;
+        names().forEach(function (name) {
+          if (!read.files[name]) FS.unlink(path + '/' + name);
+        });
+        Object.keys(read.files).forEach(function (name) {
+          var at = path + '/' + name;
+          if (!FS.analyzePath(at).exists || !sameBytes(FS.readFile(at), read.files[name])) {
+            FS.writeFile(at, read.files[name]);
+          }
+        });
+        changed();
+      }, function (error) {
+        status.diskError = disk.name + ': ' + window.brickyardDisk.describe(error);
+        throw error;
+      });
+    },
     // Calls back (with an error text or null) once the folder as it is now is stored.
     store: function (callback) {
       waiting.push(callback);
@@ -265,7 +344,18 @@ Module.brickyardFolder = (function () {
         FS.close(stream);
       }
     },
-    write: function (name, bytes) { FS.writeFile(path + '/' + name, bytes); },
-    remove: function (name) { FS.unlink(path + '/' + name); },
+    // Both resolve once the change is made (on the disk first, for a disk folder), and
+    // reject, the folder unchanged, when the disk refuses it.
+    write: function (name, bytes) {
+      var done = disk ? toDisk(name, bytes) : Promise.resolve();
+      return done.then(function () { FS.writeFile(path + '/' + name, bytes); });
+    },
+    remove: function (name) {
+      var done = disk ? window.brickyardDisk.remove(disk.handle, name).then(null, function (error) {
+        if (error && error.name === 'NotFoundError') return;  // gone from the disk already
+        diskFailed(name, error);
+      }) : Promise.resolve();
+      return done.then(function () { FS.unlink(path + '/' + name); });
+    },
   };
 })();

@@ -58,13 +58,12 @@
     if (size === LEVEL_BYTES) return {kind: 'level', what: 'a level'};
     if (!isBrickName(name)) return {kind: 'other', what: 'not used by the editor'};
     var tall = bytes.length > 22 && bytes[22] !== 16;
-    var what = tall ? 'a tall brick (32 × 32)' : 'a brick (32 × 16)';
+    var what = tall ? 'a tall brick (32 × 32)' : 'a normal brick (32 × 16)';
     var view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
     var bmp = bytes.length >= 54 && bytes[0] === 0x42 && bytes[1] === 0x4D &&
               view.getInt32(18, true) === 32 && view.getUint16(28, true) === 24;
     if (!bmp) what += ': not a 32-wide 24-bit BMP';
     else if (size < 54 + 3 * 32 * (tall ? 32 : 16)) what += ': shorter than the loader reads';
-    if (listed.length > 0 && listed.indexOf(name) < 0) what += ', not in Bricks.lst';
     return {kind: tall ? 'tall' : 'brick', what: what};
   }
 
@@ -79,24 +78,94 @@
     setTimeout(function () { URL.revokeObjectURL(url); }, 10000);
   }
 
-  function render() {
-    if (!folder()) return;
-    var files = folder().list();
-    var rows = [];
-    table.textContent = '';
-    files.forEach(function (file) {
-      var facts = describe(file.name, file.size, folder().head(file.name, 54));
-      rows.push({name: file.name, size: file.size, kind: facts.kind});
-      var row = document.createElement('tr');
+  // A brick's picture from its file's own pixels (the loader's first row at the top), at 2x;
+  // null for a file that is no 32-wide 24-bit BMP.
+  function brickPicture(bytes) {
+    if (bytes.length < 54 || bytes[0] !== 0x42 || bytes[1] !== 0x4D) return null;
+    var view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+    var rows = bytes[22] !== 16 ? 32 : 16;
+    if (view.getInt32(18, true) !== 32 || view.getUint16(28, true) !== 24) return null;
+    var at = view.getUint32(10, true);
+    if (bytes.length < at + 32 * 3 * rows) return null;
+    var canvas = document.createElement('canvas');
+    canvas.width = 32;
+    canvas.height = rows;
+    canvas.className = 'brick';
+    canvas.setAttribute('aria-hidden', 'true');
+    var context = canvas.getContext('2d');
+    var image = context.createImageData(32, rows);
+    for (var i = 0; i < 32 * rows; ++i) {
+      image.data[4 * i] = bytes[at + 3 * i + 2];
+      image.data[4 * i + 1] = bytes[at + 3 * i + 1];
+      image.data[4 * i + 2] = bytes[at + 3 * i];
+      image.data[4 * i + 3] = 255;
+    }
+    context.putImageData(image, 0, 0);
+    return canvas;
+  }
+
+  // A level's picture: each cell's brick (its file's pixels) where the level places it, 32
+  // columns of 20 rows, a tall brick over its cell and the one under it; shown at 1/4.
+  function levelPicture(bytes, bricks) {
+    var canvas = document.createElement('canvas');
+    canvas.width = 32 * 32;
+    canvas.height = 20 * 16;
+    canvas.className = 'level';
+    canvas.setAttribute('aria-hidden', 'true');
+    var context = canvas.getContext('2d');
+    context.fillStyle = '#000';
+    context.fillRect(0, 0, canvas.width, canvas.height);
+    for (var i = 0; i < 640 && i < bytes.length; ++i) {
+      var brick = bytes[i] > 0 ? bricks[bytes[i] - 1] : null;
+      if (brick) context.drawImage(brick, (i % 32) * 32, Math.floor(i / 32) * 16);
+    }
+    return canvas;
+  }
+
+  function section(title, note) {
+    var part = document.createElement('section');
+    part.className = 'part';
+    var heading = document.createElement('h3');
+    heading.textContent = title;
+    part.appendChild(heading);
+    if (note) {
+      var line = document.createElement('p');
+      line.className = 'note';
+      line.textContent = note;
+      part.appendChild(line);
+    }
+    table.appendChild(part);
+    return part;
+  }
+
+  // One row of the panel: a file of the folder (data-name, with Download and Delete), or a
+  // name Bricks.lst holds that no file answers (data-missing).
+  function fileRow(part, file, facts, code, rows) {
+    var row = document.createElement('div');
+    row.className = 'row';
+    if (file) {
       row.dataset.name = file.name;
       row.dataset.kind = facts.kind;
-      [file.name, byteSize(file.size), facts.what].forEach(function (text, i) {
-        var cell = document.createElement('td');
-        cell.textContent = text;
-        if (i === 1) cell.className = 'size';
-        row.appendChild(cell);
-      });
-      var actions = document.createElement('td');
+      rows.push({name: file.name, size: file.size, kind: facts.kind});
+      if (status.recovered.indexOf(file.name) >= 0) row.classList.add('recovered');
+    } else {
+      row.dataset.missing = facts.name;
+      row.classList.add('missing');
+    }
+    var picture = document.createElement('span');
+    picture.className = 'picture';
+    if (facts.picture) picture.appendChild(facts.picture);
+    row.appendChild(picture);
+    var name = document.createElement('span');
+    name.className = 'name';
+    name.textContent = (code ? code + '  ' : '') + (file ? file.name : facts.name);
+    row.appendChild(name);
+    var what = document.createElement('span');
+    what.className = 'what';
+    what.textContent = facts.what + (file ? ' · ' + byteSize(file.size) : '');
+    row.appendChild(what);
+    if (file) {
+      var actions = document.createElement('span');
       actions.className = 'actions';
       [['download', 'Download'], ['delete', 'Delete']].forEach(function (pair) {
         var button = document.createElement('button');
@@ -107,15 +176,93 @@
         actions.appendChild(button);
       });
       row.appendChild(actions);
-      table.appendChild(row);
+    }
+    part.appendChild(row);
+  }
+
+  // The folder in sections: the library in Bricks.lst's order (each brick with its code and
+  // picture, missing ones marked), the levels, the bricks the list does not name, the rest.
+  function render() {
+    if (!folder()) return;
+    var files = folder().list();
+    var byName = {};
+    files.forEach(function (file) { byName[file.name] = file; });
+    var rows = [];
+    table.textContent = '';
+    var shown = {};
+    function facts(file) {
+      var head = folder().head(file.name, 54);
+      var described = describe(file.name, file.size, head);
+      if (described.kind === 'brick' || described.kind === 'tall') described.picture = brickPicture(folder().read(file.name));
+      return described;
+    }
+
+    var library = section('The library', listed.length > 0
+        ? 'The bricks in Bricks.lst order: a brick\'s code is its place in the list.'
+        : 'No Bricks.lst names any brick: the editor starts with the eraser only.');
+    if (byName[LIST]) {
+      fileRow(library, byName[LIST], describe(LIST, byName[LIST].size, []), 0, rows);
+      shown[LIST] = true;
+    }
+    listed.forEach(function (name, i) {
+      if (byName[name] && !shown[name]) {
+        fileRow(library, byName[name], facts(byName[name]), i + 1, rows);
+        shown[name] = true;
+      } else if (!byName[name]) {
+        fileRow(library, null, {name: name, what: 'missing: no file of this name in the folder'}, i + 1, rows);
+      }
     });
+
+    var levels = files.filter(function (file) { return !shown[file.name] && file.size === LEVEL_BYTES; });
+    if (levels.length > 0) {
+      var levelPart = section('Levels', 'Shift+F2 loads a level by its name.');
+      var bricks = listed.map(function (name) {
+        return byName[name] ? brickPicture(folder().read(name)) : null;
+      });
+      levels.forEach(function (file) {
+        var described = describe(file.name, file.size, folder().head(file.name, 54));
+        described.picture = levelPicture(folder().read(file.name), bricks);
+        fileRow(levelPart, file, described, 0, rows);
+        shown[file.name] = true;
+      });
+    }
+    var unlisted = files.filter(function (file) { return !shown[file.name] && isBrickName(file.name); });
+    if (unlisted.length > 0) {
+      var unlistedPart = section('Bricks not in Bricks.lst (' + unlisted.length + ')',
+                                 'The editor does not load these until Bricks.lst names them.');
+      unlisted.forEach(function (file) {
+        fileRow(unlistedPart, file, facts(file), 0, rows);
+        shown[file.name] = true;
+      });
+    }
+    var others = files.filter(function (file) { return !shown[file.name]; });
+    var skipped = folder().disk ? folder().disk.skipped || [] : [];
+    if (others.length > 0 || skipped.length > 0) {
+      var otherPart = section('Other files', 'Not used by the editor.');
+      others.forEach(function (file) { fileRow(otherPart, file, {kind: 'other', what: 'not used by the editor'}, 0, rows); });
+      // What a disk folder holds that the editor cannot: shown, left alone on the disk.
+      skipped.forEach(function (entry) {
+        var row = document.createElement('div');
+        row.className = 'row';
+        row.dataset.name = entry.name;
+        row.dataset.kind = 'left-alone';
+        rows.push({name: entry.name, size: null, kind: 'left-alone'});
+        ['picture', 'name', 'what'].forEach(function (part) {
+          var cell = document.createElement('span');
+          cell.className = part;
+          cell.textContent = part === 'name' ? entry.name : part === 'what' ? entry.why : '';
+          row.appendChild(cell);
+        });
+        otherPart.appendChild(row);
+      });
+    }
     status.folder = rows;
-    document.getElementById('download-all').disabled = rows.length === 0;
+    document.getElementById('download-all').disabled = files.length === 0;
   }
 
   table.addEventListener('click', function (event) {
     var button = event.target.closest('button');
-    var row = event.target.closest('tr');
+    var row = event.target.closest('[data-name]');
     if (!button || !row || !folder()) return;
     var name = row.dataset.name;
     if (!folder().exists(name)) return;
@@ -127,63 +274,69 @@
         return;
       }
       var libraryFile = name === LIST || listed.indexOf(name) >= 0;
-      folder().remove(name);
-      page.say('Deleted ' + name + '.' + (libraryFile ? ' ' + RESTART_NOTE : ''),
-               libraryFile ? RESTART_ACTION : null);
+      folder().remove(name).then(function () {
+        page.say('Deleted ' + name + '.' + (libraryFile ? ' ' + RESTART_NOTE : ''),
+                 libraryFile ? RESTART_ACTION : null);
+      }, function (error) {
+        page.say(name + ' was not deleted: ' + window.brickyardDisk.describe(error) + '.');
+      });
     }
   });
 
   // ---- The library report ----
 
-  var checkWasm = null;
-  function compiledCheck() {
-    if (!checkWasm) {
-      checkWasm = fetch('brickyard-check.wasm').then(function (response) {
-        if (!response.ok) throw new Error('brickyard-check.wasm: ' + response.status);
-        return response.arrayBuffer();
-      }).then(function (bytes) { return WebAssembly.compile(bytes); });
-      checkWasm.catch(function () { checkWasm = null; });
-    }
-    return checkWasm;
-  }
-
   // The check on a copy of the folder: {text, names}.
   function runCheck(files) {
-    return compiledCheck().then(function (wasm) {
-      return new Promise(function (resolve, reject) {
-        var out = [];
-        var module = {
-          print: function (text) { out.push(text); },
-          printErr: function (text) { out.push(text); },
-          preRun: [function () {
-            var FS = module.FS;
-            FS.mkdir('/folder');
-            Object.keys(files).forEach(function (name) { FS.writeFile('/folder/' + name, files[name]); });
-            FS.chdir('/folder');
-          }],
-          instantiateWasm: function (imports, done) {
-            WebAssembly.instantiate(wasm, imports).then(function (instance) { done(instance); }, reject);
-            return {};
-          },
-          onExit: function () { finish(); },
-          postRun: [function () { finish(); }],
-          onAbort: function (what) { reject(new Error(String(what))); },
-        };
-        var finished = false;
-        function finish() {
-          if (finished) return;
-          finished = true;
-          var names = [];
-          try {
-            var text = new TextDecoder().decode(module.FS.readFile('/names'));
-            names = text.split('\n').filter(function (name) { return name !== ''; });
-          } catch (e) {
-            // no readable Bricks.lst: no names
+    return window.brickyardTool.run(files, []).then(function (result) {
+      var names = [];
+      var bytes = result.read('/names');
+      if (bytes) names = new TextDecoder().decode(bytes).split('\n').filter(function (name) { return name !== ''; });
+      return {text: result.text, names: names};
+    });
+  }
+
+  // The check's report in one line and its problems in plain words, each naming the file.
+  var summaryLine = document.getElementById('check-summary');
+  var problemList = document.getElementById('check-problems');
+  function summarize(text) {
+    var problems = [];
+    var line;
+    if (!text) {
+      line = 'The library check did not run.';
+    } else if (/no readable Bricks\.lst/.test(text)) {
+      line = 'No Bricks.lst in the folder: the editor starts with no bricks.';
+    } else {
+      var loaded = /(\d+) bricks loaded/.exec(text);
+      var palette = /palette: (\d+) of (\d+) entries claimed/.exec(text);
+      var current = null, missing = 0;
+      text.split('\n').forEach(function (row) {
+        var brick = /^\s*(\d+)  (.{34})(\S+)/.exec(row);
+        if (brick) {
+          current = {code: brick[1], name: brick[2].trim()};
+          if (brick[3] === 'missing') {
+            ++missing;
+            problems.push(current.name + ' (code ' + current.code + ') is missing from the folder.');
           }
-          resolve({text: out.join('\n') + '\n', names: names});
+          return;
         }
-        BrickyardCheck(module);
+        var finding = /^\s+(defect|warning): (.*)$/.exec(row);
+        if (finding && current) problems.push(current.name + ' (code ' + current.code + '): ' + finding[2] + '.');
+        var unfit = /^do not fit: (.*)$/.exec(row);
+        if (unfit && unfit[1] !== 'none') problems.push('Bricks of codes ' + unfit[1] + ' do not fit in the editor\'s memory.');
       });
+      var bricks = loaded ? Number(loaded[1]) : 0;
+      line = bricks + (bricks === 1 ? ' brick' : ' bricks') +
+             (palette ? ', ' + palette[1] + ' of ' + palette[2] + ' colours' : '') +
+             (missing === 0 ? ', nothing missing' : ', ' + missing + ' missing');
+      if (problems.length > 0) line += ', ' + problems.length + (problems.length === 1 ? ' problem' : ' problems');
+    }
+    summaryLine.textContent = line;
+    status.checkSummary = line;
+    problemList.textContent = '';
+    problems.forEach(function (problem) {
+      var item = document.createElement('li');
+      item.textContent = problem;
+      problemList.appendChild(item);
     });
   }
 
@@ -200,9 +353,11 @@
       listed = result.names;
       report.textContent = result.text;
       status.libraryReport = result.text;
+      summarize(result.text);
     }, function (error) {
       report.textContent = 'The library check did not run: ' + error.message;
       status.libraryReport = '';
+      summarize('');
     }).then(function () {
       checking = false;
       render();
@@ -314,7 +469,9 @@
   }
 
   // Writes a batch (after one question for all the files it replaces) and says what
-  // changed. False when the replacement was declined: nothing is written then.
+  // changed. False when the replacement was declined: nothing is written then. Resolves
+  // once every file is written; a disk that refuses one stops the batch there, with a
+  // refusal naming the file (the files before it are in the folder).
   function put(files, question) {
     var replaced = files.filter(function (file) {
       return folder().exists(file.name) && !sameBytes(folder().read(file.name), file.bytes);
@@ -325,13 +482,24 @@
     }
     var before = listed.slice();
     var libraryChanged = false;
-    files.forEach(function (file) {
-      var had = folder().exists(file.name) ? folder().read(file.name) : null;
-      if (had && sameBytes(had, file.bytes)) return;
-      folder().write(file.name, file.bytes);
-      if (file.name === LIST || before.indexOf(file.name) >= 0) libraryChanged = true;
+    var target = folder();
+    var written = [];
+    return files.reduce(function (done, file) {
+      return done.then(function () {
+        var had = target.exists(file.name) ? target.read(file.name) : null;
+        if (had && sameBytes(had, file.bytes)) return null;
+        if (file.name === LIST || before.indexOf(file.name) >= 0) libraryChanged = true;
+        return target.write(file.name, file.bytes).then(function () { written.push(file.name); }, function (error) {
+          var failure = refused(file.name + ' could not be written to the folder (' +
+                                window.brickyardDisk.describe(error) + ')' +
+                                (written.length > 0 ? '; ' + quoted(written) + ' went in before it' : ''));
+          failure.written = written;
+          throw failure;
+        });
+      });
+    }, Promise.resolve()).then(function () {
+      return {libraryChanged: libraryChanged, replaced: replaced};
     });
-    return {libraryChanged: libraryChanged, replaced: replaced};
   }
 
   function addFiles(picked) {
@@ -339,10 +507,12 @@
     page.say('Adding ' + quoted(picked.map(function (item) { return baseName(item.name); })) + '…');
     return expand(picked).then(function (files) {
       checkNames(files);
-      var done = put(files, function (what, names) {
-        return 'Replace ' + what + ' in the folder (' + quoted(names) + ') with the added ' +
-               (names.length === 1 ? 'one' : 'ones') + '?';
-      });
+      return Promise.resolve(put(files, function (what, names) {
+        return names.length === 1 ? 'Replace ' + names[0] + ' in the folder with the added file?'
+            : 'Replace ' + names.length + ' files in the folder (' + quoted(names) + ') with the added ones?';
+      })).then(function (done) { return {files: files, done: done}; });
+    }).then(function (outcome) {
+      var files = outcome.files, done = outcome.done;
       if (!done) {
         page.say('Nothing was added: the files of the same names in the folder stay as they were.');
         return;
@@ -359,10 +529,40 @@
       }
       // A change to the list, or to a brick it names.
       if (done.libraryChanged) text += ' ' + RESTART_NOTE;
-      page.say(text, done.libraryChanged ? RESTART_ACTION : null);
+      var newBricks = files.filter(function (file) {
+        return /\.bmp$/i.test(file.name) && listed.indexOf(file.name) < 0 &&
+               !files.some(function (other) { return other.name === LIST; });
+      }).map(function (file) { return file.name; });
+      var actions = done.libraryChanged ? [RESTART_ACTION] : [];
+      if (newBricks.length > 0) {
+        text += ' Bricks.lst does not name ' + quoted(newBricks) + ' yet.';
+        actions.push({label: 'Add ' + (newBricks.length === 1 ? 'it' : 'them') + ' to Bricks.lst',
+                      run: function () { appendToList(newBricks); }});
+      }
+      page.say(text, actions);
     }).catch(function (error) {
       if (!error.refusal) console.error(error);
-      page.say('Nothing was added: ' + error.message + '.');
+      page.say((error.written && error.written.length > 0 ? 'Not everything was added: '
+                                                           : 'Nothing was added: ') + error.message + '.');
+    });
+  }
+
+  // Names added at the end of Bricks.lst, in the order given: the codes of the bricks
+  // already listed stay as they are.
+  function appendToList(names) {
+    if (!folder()) return;
+    var had = folder().exists(LIST) ? folder().read(LIST) : new Uint8Array(0);
+    var text = new TextDecoder('latin1').decode(had);
+    var add = names.filter(function (name) { return listed.indexOf(name) < 0; });
+    if (text !== '' && !/\n$/.test(text)) text += '\r\n';
+    text += add.map(function (name) { return name + '\r\n'; }).join('');
+    var bytes = new Uint8Array(text.length);
+    for (var i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i) & 0xFF;
+    folder().write(LIST, bytes).then(function () {
+      page.say('Bricks.lst now ends with ' + quoted(add) + ' (codes ' + (listed.length + 1) + ' to ' +
+               (listed.length + add.length) + '). ' + RESTART_NOTE, RESTART_ACTION);
+    }, function (error) {
+      page.say('Bricks.lst could not be written: ' + window.brickyardDisk.describe(error) + '.');
     });
   }
 
@@ -464,8 +664,37 @@
       page.say('The samples were not restored: the folder stays as it was.');
       return;
     }
-    page.say('The ' + files.length + ' sample files are in the folder. ' + RESTART_NOTE, RESTART_ACTION);
+    done.then(function () {
+      page.say('The ' + files.length + ' sample files are in the folder. ' + RESTART_NOTE, RESTART_ACTION);
+    }, function (error) {
+      page.say('The samples were not all restored: ' + error.message + '.');
+    });
   });
 
   document.getElementById('restart').addEventListener('click', function () { page.restart(); });
+
+  // An empty library: Bricks.lst empty and every brick file gone; levels and other files
+  // stay. The message line asks, and offers Download all first.
+  document.getElementById('new-library').addEventListener('click', function () {
+    if (!folder()) return;
+    var bricks = folder().list().filter(function (file) { return isBrickName(file.name); })
+      .map(function (file) { return file.name; });
+    page.say('Start an empty library? Bricks.lst is emptied and ' + bricks.length + ' brick ' +
+             (bricks.length === 1 ? 'file is' : 'files are') + ' deleted; levels and other files stay.', [
+      {label: 'Download all first', run: function () { document.getElementById('download-all').click(); }},
+      {label: 'Empty the library', run: function () {
+        var target = folder();
+        bricks.reduce(function (done, name) {
+          return done.then(function () { return target.remove(name); });
+        }, Promise.resolve()).then(function () {
+          return target.write(LIST, new Uint8Array(0));
+        }).then(function () {
+          page.say('The library is empty: add bricks, then add them to Bricks.lst. ' + RESTART_NOTE, RESTART_ACTION);
+        }, function (error) {
+          page.say('The library was not emptied: ' + window.brickyardDisk.describe(error) + '.');
+        });
+      }},
+      {label: 'Cancel', run: function () { page.say('The library stays as it is.'); }},
+    ]);
+  });
 })();

@@ -17,9 +17,9 @@
 //   only checks that the page's folder lists those names ("|" between them; a WEB_LIBRARY build).
 import fs from 'node:fs';
 import path from 'node:path';
-import zlib from 'node:zlib';
 import {chromium} from 'playwright-core';
 import {serve} from './serve.mjs';
+import {differences, readPngRgb} from './screens.mjs';
 
 const args = {};
 for (let i = 2; i + 1 < process.argv.length; i += 2) args[process.argv[i].slice(2)] = process.argv[i + 1];
@@ -30,47 +30,6 @@ const expected = (name) => path.join(args.expected, name);
 const GRID = {x: 0, y: 0, width: 640, height: 320};   // the grid window
 const LINE = {x: 64, y: 440, width: 304, height: 8};  // the prompt and message line
 const INTRO_FRAMES = 31;
-
-// ---- The headless host's screenshots: 8-bit RGB PNG, not interlaced ----
-function readPngRgb(file) {
-  const bytes = fs.readFileSync(file);
-  let offset = 8, width = 0, height = 0;
-  const idat = [];
-  while (offset < bytes.length) {
-    const length = bytes.readUInt32BE(offset);
-    const type = bytes.toString('latin1', offset + 4, offset + 8);
-    const data = bytes.subarray(offset + 8, offset + 8 + length);
-    if (type === 'IHDR') {
-      width = data.readUInt32BE(0);
-      height = data.readUInt32BE(4);
-      if (data[8] !== 8 || data[9] !== 2 || data[12] !== 0) throw new Error(`${file}: not 8-bit RGB`);
-    }
-    if (type === 'IDAT') idat.push(data);
-    offset += 12 + length;
-  }
-  const raw = zlib.inflateSync(Buffer.concat(idat));
-  const stride = width * 3;
-  const rgb = Buffer.alloc(stride * height);
-  for (let y = 0; y < height; ++y) {
-    const filter = raw[y * (stride + 1)];
-    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
-    for (let i = 0; i < stride; ++i) {
-      const a = i >= 3 ? rgb[y * stride + i - 3] : 0;
-      const b = y > 0 ? rgb[(y - 1) * stride + i] : 0;
-      const c = i >= 3 && y > 0 ? rgb[(y - 1) * stride + i - 3] : 0;
-      let predicted = 0;
-      if (filter === 1) predicted = a;
-      else if (filter === 2) predicted = b;
-      else if (filter === 3) predicted = (a + b) >> 1;
-      else if (filter === 4) {
-        const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
-        predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-      }
-      rgb[y * stride + i] = (line[i] + predicted) & 0xFF;
-    }
-  }
-  return {width, height, rgb};
-}
 
 // ---- The page ----
 // The page's status; during a reload, that of a page that has not started.
@@ -121,23 +80,6 @@ async function press(page, keys) {
 async function canvasRgba(page, area) {
   return Buffer.from(await page.evaluate(
       ({x, y, width, height}) => Array.from(window.brickyard.pixels(x, y, width, height)), area));
-}
-
-function differences(have, want, area) {
-  let wrong = 0, first = null;
-  for (let y = 0; y < area.height; ++y) {
-    for (let x = 0; x < area.width; ++x) {
-      const h = (y * area.width + x) * 4, w = ((area.y + y) * want.width + area.x + x) * 3;
-      if (have[h] !== want.rgb[w] || have[h + 1] !== want.rgb[w + 1] || have[h + 2] !== want.rgb[w + 2]) {
-        if (first === null) {
-          first = `(${area.x + x}, ${area.y + y}): canvas ${have.subarray(h, h + 3).join(',')}, ` +
-                  `headless ${want.rgb.subarray(w, w + 3).join(',')}`;
-        }
-        ++wrong;
-      }
-    }
-  }
-  return {wrong, first};
 }
 
 async function checkGrid(page, shotName) {
@@ -306,16 +248,14 @@ async function session(page) {
   console.log('ok: the library report is brickyard-level check\'s, line for line');
 }
 
-// Damaged PNGs that the level tool refuses and a browser's decoder reads all the same,
-// as PNG decoders may: the page converts what the browser reads.
-const LENIENT = ['bad-extra-data.png', 'bad-palette-index.png', 'bad-trns-crc.png', 'bad-trns-with-alpha.png'];
-
-// Every fixture PNG through the page's conversion, against the independent one; every
-// refused one refused (but those of LENIENT).
+// Every fixture PNG through the page's conversion: the bitmap brickyard-level brick makes,
+// byte for byte, or refused with the tool's reason (expected/refused.txt).
 async function pictures(page) {
   const dir = args.fixtures;
   const expectedDir = path.join(dir, 'expected');
-  let count = 0;
+  const refusals = Object.fromEntries(fs.readFileSync(path.join(expectedDir, 'refused.txt'), 'utf8')
+    .split('\n').filter((line) => line !== '').map((line) => line.split(/: (.*)/s).slice(0, 2)));
+  let count = 0, refusedCount = 0;
   for (const name of fs.readdirSync(dir).filter((n) => n.endsWith('.png')).sort()) {
     const want = path.join(expectedDir, name.replace(/\.png$/, '.bmp'));
     const result = await page.evaluate(async (bytes) => {
@@ -328,11 +268,15 @@ async function pictures(page) {
         throw new Error(`${name} converts to other bytes than expected/${path.basename(want)}`);
       }
       ++count;
-    } else if (!result.refused && !LENIENT.includes(name)) {
-      throw new Error(`${name}, which is no brick picture, was converted`);
+    } else if (result.refused !== refusals[name]) {
+      throw new Error(`${name}: ${result.refused ? `refused with "${result.refused}"` : 'converted'}, ` +
+                      `where the tool says "${refusals[name]}"`);
+    } else {
+      ++refusedCount;
     }
   }
-  console.log(`ok: ${count} fixture PNGs convert to the independent conversion's bitmaps byte for byte`);
+  console.log(`ok: ${count} fixture PNGs convert to the tool's bitmaps byte for byte, ` +
+              `${refusedCount} damaged ones refused with the tool's reasons`);
 }
 
 async function drop(page, files) {
@@ -456,9 +400,9 @@ async function badInputs(page, context) {
   const good = await zipOf([{name: 'one.txt', size: 3}]);
   const cut = good.subarray(0, good.length - 10);
   const cases = [
-    ['a PNG of 33 x 16', () => addFiles(page, [file('wide.png', png('bad-33x16.png'))]), /wide\.png.*33 × 16/],
-    ['a PNG of 32 x 48', () => addFiles(page, [file('high.png', png('bad-32x48.png'))]), /high\.png.*32 × 48/],
-    ['a PNG that does not decode', () => addFiles(page, [file('cut.png', png('bad-truncated.png'))]), /cut\.png.*does not decode/],
+    ['a PNG of 33 x 16', () => addFiles(page, [file('wide.png', png('bad-33x16.png'))]), /wide\.png.*33 x 16 pixels/],
+    ['a PNG of 32 x 48', () => addFiles(page, [file('high.png', png('bad-32x48.png'))]), /high\.png.*32 x 48 pixels/],
+    ['a PNG that does not decode', () => addFiles(page, [file('cut.png', png('bad-truncated.png'))]), /cut\.png.*truncated PNG/],
     ['a BMP named .png', () => addFiles(page, [file('bmp.png', png('bad-bmp-named-png.png'))]), /bmp\.png.*not a PNG/],
     ['a good file beside a bad PNG', () => addFiles(page, [file('fine.lvl', Buffer.alloc(640)),
                                                            file('wide.png', png('bad-33x16.png'))]), /wide\.png/],
@@ -509,11 +453,12 @@ async function badInputs(page, context) {
   // A page that cannot read what IndexedDB keeps works on, but stores nothing over it.
   const other = await context.newPage();
   await other.addInitScript(() => {
-    // The first transaction (the read at the start) fails; the ones after it would work.
+    // The folder's first transaction (the read at the start) fails; the ones after it
+    // would work.
     const open = IDBDatabase.prototype.transaction;
     let first = true;
     IDBDatabase.prototype.transaction = function (...rest) {
-      if (first) {
+      if (first && [].concat(rest[0]).includes('FILE_DATA')) {
         first = false;
         throw new DOMException('no reading today', 'UnknownError');
       }
@@ -583,6 +528,11 @@ try {
     if (message.type() === 'error') problems.push(message.text());
   });
   page.on('dialog', async (dialog) => {
+    if (dialog.type() === 'beforeunload') {
+      // The page asks while a level is unsaved; a reload in the test goes ahead.
+      await dialog.accept();
+      return;
+    }
     questions.push(dialog.message());
     if (dialog.type() !== 'confirm' || answers.length === 0) {
       problems.push(`an unexpected ${dialog.type()}: ${dialog.message()}`);

@@ -1,0 +1,23 @@
+// What a window host reads of the editor to tell the designer where they are: a copy of
+// the system's grid and of the editor's state, taken at the host hook. Read, never written.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+struct EditorView {
+  std::array<uint8_t, 640> grid{};  // row by row, as a level file holds it
+  int16_t cursorX = 0, cursorY = 0;
+  int16_t scrollX = 0;  // first visible column
+  int16_t brush = 0;    // 0 the eraser
+  uint16_t brickCount = 0;
+  uint8_t promptMode = 0;    // 0 closed, 1 save, 2 load
+  char promptText[32] = {};  // the name typed, zero-terminated
+  uint8_t messageCode = 0;   // what the message line shows
+  int16_t messageTimer = 0;  // frames left for it
+  const char* messageText = "";
+  uint8_t redrawMode = 0;  // 1 only in the frame of a load that replaced the grid
+};
+
+// The editor as it stands, at the host hook.
+void ReadEditorView(EditorView* view);

@@ -1,0 +1,30 @@
+// The level on screen kept when the editor ends with it unsaved: as recovered-N.lvl in the
+// folder (the lowest N free, complete or not at all, never over a file), unless a file of
+// the folder holds exactly that level already.
+#pragma once
+
+#include <string>
+
+#include "editor_view.h"
+#include "level_watch.h"
+
+struct KeptLevel {
+  enum class Outcome {
+    NothingUnsaved,  // the level on screen is the one last saved or loaded (or empty and new)
+    AlreadyThere,    // unsaved, but `name` in the folder holds the same level
+    Written,         // kept as `name`
+    Failed,          // could not be kept: `error` says why
+  };
+  Outcome outcome = Outcome::NothingUnsaved;
+  std::string name;
+  std::string error;
+  std::string text;  // what the host says, one line: "the unsaved level is kept as ..."
+};
+
+// The editor as it ended (`last`, observed first), its level kept if it must be. The
+// current folder is the level folder; `watch` names it in the text.
+KeptLevel KeepUnsavedLevel(LevelWatch* watch, const EditorView& last);
+
+// A level known to be unsaved (the browser page's copy of one from a run that was cut short)
+// kept in the current folder by the same rules; `folder` names it in the text.
+KeptLevel KeepLevel(const std::array<uint8_t, 640>& grid, const std::string& folder);
