@@ -11,6 +11,7 @@
 #include "brickyard_version.h"
 #include "desktop.h"
 #include "level_folder.h"
+#include "library_problems.h"
 #include "platform/pc/machine.h"
 #include "standard_streams.h"
 
@@ -39,7 +40,8 @@ const char kUsage[] =
     "  --version     the program's name and version\n"
     "  --help        this text\n"
     "The window title shows the level's file (and whether it is unsaved), the folder, the\n"
-    "cursor's cell, the columns in view, the brush, the name being typed and the last message.\n"
+    "cursor's cell, the columns in view, the brush, the name being typed and the last message;\n"
+    "a library that brickyard-level check finds problems in is said there and on standard error.\n"
     "A level left unsaved when the program ends (Esc, the window closed, SIGINT, SIGTERM,\n"
     "SIGHUP) is kept as recovered-N.lvl in the folder and said on standard error and in a\n"
     "message box (none with BRICKYARD_NO_MESSAGE_BOX=1); status 1 when it cannot be kept.\n";
@@ -149,6 +151,7 @@ int main(int argc, char** argv) {
                  "brickyard --new DIR makes a level folder from the samples\n",
                  folder);
   }
+  CheckLibraryAtStart();
 
   ChooseVideoDrivers();
   UseUtf8Characters();

@@ -2,6 +2,7 @@
 //   (no arguments)  the check, on the folder the page copied in: the report on standard
 //                   output; the names that "Bricks.lst" holds, one a line, in /names, so the
 //                   page knows the library's bricks by the list reader's own reading.
+//   json            the same check, its report as brickyard-level check --json writes it.
 //   brick           in.png made into the brick bitmap out.bmp by the code behind
 //                   brickyard-level brick; refused, the tool's reason on standard output.
 #include <sys/stat.h>
@@ -18,9 +19,10 @@
 
 namespace {
 
-int Check() {
+int Check(bool json) {
   ToolOptions options;
   options.command = "check";
+  options.json = json;
   std::string error;
   std::string list;
   if (ReadWholeFile("Bricks.lst", &list, &error)) {
@@ -29,7 +31,7 @@ int Check() {
     WriteFileAtomically("/names", names, &error);
   }
   const int status = RunCheck(options, &error);
-  if (status == 2) std::printf("brickyard-level: %s\n", error.c_str());
+  if (status == 2 && !json) std::printf("brickyard-level: %s\n", error.c_str());
   return status;
 }
 
@@ -56,7 +58,9 @@ int Brick() {
 
 int main(int argc, char** argv) {
   umask(022);  // Emscripten starts a program with 0777, which would leave its files unreadable
-  const int status = argc > 1 && std::strcmp(argv[1], "brick") == 0 ? Brick() : Check();
+  const char* command = argc > 1 ? argv[1] : "";
+  const int status =
+      std::strcmp(command, "brick") == 0 ? Brick() : Check(std::strcmp(command, "json") == 0);
   std::fflush(stdout);
   return status;
 }

@@ -285,50 +285,50 @@
 
   // ---- The library report ----
 
-  // The check on a copy of the folder: {text, names}.
+  // The check on a copy of the folder: {text, names, json}, the report as people read it and
+  // as brickyard-level check --json gives it.
   function runCheck(files) {
-    return window.brickyardTool.run(files, []).then(function (result) {
+    var tool = window.brickyardTool;
+    return Promise.all([tool.run(files, []), tool.run(files, ['json'])]).then(function (results) {
       var names = [];
-      var bytes = result.read('/names');
+      var bytes = results[0].read('/names');
       if (bytes) names = new TextDecoder().decode(bytes).split('\n').filter(function (name) { return name !== ''; });
-      return {text: result.text, names: names};
+      var json = null;
+      try {
+        json = JSON.parse(results[1].text);
+      } catch (error) {
+        json = null;
+      }
+      return {text: results[0].text, names: names, json: json};
     });
   }
 
   // The check's report in one line and its problems in plain words, each naming the file.
   var summaryLine = document.getElementById('check-summary');
   var problemList = document.getElementById('check-problems');
-  function summarize(text) {
+  function plural(count, one, many) {
+    return count + ' ' + (count === 1 ? one : many);
+  }
+  function summarize(report) {
     var problems = [];
     var line;
-    if (!text) {
+    if (!report) {
       line = 'The library check did not run.';
-    } else if (/no readable Bricks\.lst/.test(text)) {
-      line = 'No Bricks.lst in the folder: the editor starts with no bricks.';
+    } else if (report.status === 2) {
+      line = /no Bricks\.lst/.test(report.error || '') ?
+          'No Bricks.lst in the folder: the editor starts with no bricks.' :
+          'The library could not be checked: ' + report.error + '.';
     } else {
-      var loaded = /(\d+) bricks loaded/.exec(text);
-      var palette = /palette: (\d+) of (\d+) entries claimed/.exec(text);
-      var current = null, missing = 0;
-      text.split('\n').forEach(function (row) {
-        var brick = /^\s*(\d+)  (.{34})(\S+)/.exec(row);
-        if (brick) {
-          current = {code: brick[1], name: brick[2].trim()};
-          if (brick[3] === 'missing') {
-            ++missing;
-            problems.push(current.name + ' (code ' + current.code + ') is missing from the folder.');
-          }
-          return;
-        }
-        var finding = /^\s+(defect|warning): (.*)$/.exec(row);
-        if (finding && current) problems.push(current.name + ' (code ' + current.code + '): ' + finding[2] + '.');
-        var unfit = /^do not fit: (.*)$/.exec(row);
-        if (unfit && unfit[1] !== 'none') problems.push('Bricks of codes ' + unfit[1] + ' do not fit in the editor\'s memory.');
+      var counts = report.counts;
+      (report.defects || []).concat(report.warnings || []).forEach(function (defect) {
+        var about = defect.code !== null ? defect.names[0] + ' (code ' + defect.code + ')' :
+                    'Bricks.lst, line ' + defect.line;
+        problems.push(about + ': ' + defect.message + '.');
       });
-      var bricks = loaded ? Number(loaded[1]) : 0;
-      line = bricks + (bricks === 1 ? ' brick' : ' bricks') +
-             (palette ? ', ' + palette[1] + ' of ' + palette[2] + ' colours' : '') +
-             (missing === 0 ? ', nothing missing' : ', ' + missing + ' missing');
-      if (problems.length > 0) line += ', ' + problems.length + (problems.length === 1 ? ' problem' : ' problems');
+      line = plural(counts.loaded, 'brick', 'bricks') +
+             ', ' + report.palette.claimed + ' of ' + report.palette.entries + ' colours' +
+             (counts.missing === 0 ? ', nothing missing' : ', ' + counts.missing + ' missing');
+      if (problems.length > 0) line += ', ' + plural(problems.length, 'problem', 'problems');
     }
     summaryLine.textContent = line;
     status.checkSummary = line;
@@ -353,11 +353,11 @@
       listed = result.names;
       report.textContent = result.text;
       status.libraryReport = result.text;
-      summarize(result.text);
+      summarize(result.json);
     }, function (error) {
       report.textContent = 'The library check did not run: ' + error.message;
       status.libraryReport = '';
-      summarize('');
+      summarize(null);
     }).then(function () {
       checking = false;
       render();
