@@ -1,6 +1,6 @@
-// SIGINT, SIGTERM and SIGHUP: the handler only notes the signal; the host hook, which runs
-// at every keyboard test and presentation, turns the note into a quit, so the program
-// leaves through its own Esc and an unsaved level is kept.
+// SIGINT, SIGTERM and SIGHUP on POSIX: the handler only notes the signal; the host hook,
+// which runs at every keyboard test and presentation, turns the note into a quit, so the
+// program leaves through its own Esc and an unsaved level is kept.
 #include <csignal>
 
 #include "desktop.h"
