@@ -40,9 +40,9 @@
   }
 
   function byteSize(count) {
-    if (count < 10240) return count + ' bytes';
-    if (count < 10 * 1024 * 1024) return Math.round(count / 1024) + ' KiB';
-    return Math.round(count / 1024 / 1024) + ' MiB';
+    if (count < 10240) return count + '\u00a0bytes';
+    if (count < 10 * 1024 * 1024) return Math.round(count / 1024) + '\u00a0KiB';
+    return Math.round(count / 1024 / 1024) + '\u00a0MiB';
   }
 
   function quoted(names) {
@@ -247,7 +247,8 @@
     // of it; one that does not fit has no picture, the editor leaves it out.
     function listedFacts(file, code) {
       var described = file ? describe(file.name, file.size, folder().head(file.name, 54))
-                           : {name: listed[code - 1], what: 'missing: no file of this name in the folder', mark: 'missing'};
+                           : {name: listed[code - 1], mark: 'missing',
+                              what: 'missing: no file of this name in the folder; the editor shows a blank brick'};
       var said = findings(code);
       var unfit = said.defects.some(function (finding) { return finding.kind === 'no-room'; });
       if (unfit) described.mark = 'unfit';

@@ -82,9 +82,17 @@ async function waitFor(page, what, test, timeoutMs = 30000) {
 const started = (page) => waitFor(page, 'the editor', (s) => s.started && s.presentations > 40);
 const settled = (page) => waitFor(page, 'the folder panel', (s) => s.started && s.folderChanges > 0 &&
                                                                    s.reportedChanges === s.folderChanges);
+async function restarted(page, action) {
+  const before = (await status(page)).restarts;
+  await action();
+  await waitFor(page, 'the next run', (s) => s.restarts === before + 1);
+  await started(page);
+}
 async function press(page, keys) {
   await page.focus('#screen');
-  for (const key of keys) {
+  // A few at a time: the keyboard buffer holds 15 keystrokes.
+  for (const [i, key] of keys.entries()) {
+    if (i % 8 === 7) await waitFor(page, 'the keys', (s) => s.keysWaiting === 0);
     if (key.text !== undefined) await page.keyboard.type(key.text);
     else if (key.startsWith('Shift+')) {
       await page.keyboard.down('Shift');
@@ -102,19 +110,38 @@ async function clickMessageButton(page, label) {
     .find((b) => b.textContent === wanted).click(), label);
 }
 
-const steps = (count, key) => Array(count).fill(key);
-// A small castle of the designer's four bricks: a wall of slate and sandstone, moss on top,
-// two towers. The cursor starts at (0, 0) with the eraser.
-const CASTLE = [
-  ...steps(6, 'ArrowDown'), ...steps(4, 'ArrowRight'), {text: '+'}, {text: '+'},
-  ...[].concat(...Array(12).fill([' ', 'ArrowRight'])),
-  'ArrowDown', ...steps(12, 'ArrowLeft'), {text: '+'},
-  ...[].concat(...Array(12).fill([' ', 'ArrowRight'])),
-  ...steps(6, 'ArrowUp'), ...steps(12, 'ArrowLeft'), {text: '-'}, {text: '-'},
-  ...[].concat(...Array(12).fill([' ', 'ArrowRight'])),
-  ...steps(3, 'ArrowDown'), 'ArrowLeft', {text: '+'}, {text: '+'}, {text: '+'}, ' ',
-  ...steps(11, 'ArrowLeft'), ' ', 'ArrowUp',
-];
+// The keys that place bricks ([x, y, code] in order) from the cursor at (0, 0) with the eraser.
+function placing(bricks) {
+  const keys = [];
+  let x = 0, y = 0, brush = 0;
+  for (const [toX, toY, code] of bricks) {
+    for (; brush < code; ++brush) keys.push({text: '+'});
+    for (; brush > code; --brush) keys.push({text: '-'});
+    for (; x < toX; ++x) keys.push('ArrowRight');
+    for (; x > toX; --x) keys.push('ArrowLeft');
+    for (; y < toY; ++y) keys.push('ArrowDown');
+    for (; y > toY; --y) keys.push('ArrowUp');
+    keys.push(' ');
+  }
+  // Back to the top left, with the eraser.
+  for (; brush > 0; --brush) keys.push({text: '-'});
+  for (; x > 0; --x) keys.push('ArrowLeft');
+  for (; y > 0; --y) keys.push('ArrowUp');
+  return keys;
+}
+const span = (from, to, y, code, step = 1) => {
+  const cells = [];
+  for (let x = from; x <= to; x += step) cells.push([x, y, code]);
+  return cells;
+};
+// A castle of the designer's four bricks (1 sandstone, 2 moss, 3 slate, 4 the tall tower):
+// battlements, a sandstone wall on slate, moss at its foot, a tower at each end.
+const CASTLE = [...span(5, 14, 5, 1, 2), ...span(5, 14, 6, 1), ...span(5, 14, 7, 1), ...span(5, 14, 8, 3),
+                ...span(5, 14, 9, 3), ...span(2, 17, 10, 2), [4, 4, 4], [4, 6, 4], [4, 8, 4],
+                [15, 4, 4], [15, 6, 4], [15, 8, 4]];
+// A keep: a stepped pyramid of slate and sandstone on moss.
+const KEEP = [...span(9, 10, 3, 4, 1), ...span(8, 11, 5, 1), ...span(7, 12, 6, 3), ...span(6, 13, 7, 1),
+              ...span(5, 14, 8, 3), ...span(4, 15, 9, 1), ...span(3, 16, 10, 2)];
 
 async function samples(page, site) {
   await page.goto(site);
@@ -122,7 +149,8 @@ async function samples(page, site) {
   await settled(page);
   await page.evaluate(() => { document.getElementById('close-help').click(); });
   await press(page, ['Shift+F2', {text: 'demo.lvl'}, 'Enter']);
-  await press(page, ['ArrowRight', 'ArrowDown', {text: '+'}, ' ', 'ArrowRight', {text: '+'}, ' ']);
+  await press(page, ['ArrowRight', 'ArrowDown', {text: '+'}, ' ', 'ArrowRight', {text: '+'}, ' ',
+                     'Shift+F1', {text: 'mine.lvl'}, 'Enter']);
   await settled(page);
 }
 
@@ -147,13 +175,16 @@ async function ownLibrary(page, site) {
   const input = await page.$('#add-files');
   await input.uploadFile(...files);
   await clickMessageButton(page, 'Add them to Bricks.lst');
-  await clickMessageButton(page, 'Restart the editor');
-  await started(page);
-  await press(page, CASTLE);
+  await restarted(page, () => clickMessageButton(page, 'Restart the editor'));
+  await press(page, placing(KEEP));
+  await press(page, ['Shift+F1', {text: 'keep.lvl'}, 'Enter']);
+  await waitFor(page, 'keep.lvl', (s) => s.levelName === 'keep.lvl' && !s.unsaved);
+  // The castle on a fresh grid: the editor started again.
+  await restarted(page, () => page.click('#restart'));
+  await press(page, placing(CASTLE));
   await press(page, ['Shift+F1', {text: 'castle.lvl'}, 'Enter']);
   await waitFor(page, 'castle.lvl', (s) => s.levelName === 'castle.lvl' && !s.unsaved);
-  await press(page, ['ArrowDown', 'ArrowDown', ' ', ' ', 'Shift+F1', {text: 'keep.lvl'}, 'Enter',
-                     'ArrowUp', 'ArrowRight', ' ']);
+  await press(page, ['ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowRight', 'ArrowRight']);
   await settled(page);
   fs.rmSync(dir, {recursive: true});
 }
@@ -169,12 +200,26 @@ async function shoot(browser, site, engine) {
     await prepare(page, site);
     for (const [suffix, width, height] of engine === 'firefox' ? [['-firefox', 1280, 800]] : SIZES) {
       if (engine === 'firefox' && library !== '') break;
-      await page.setViewport({width, height});
+      // The phone as a phone: touch and no keyboard, which the page says.
+      await page.setViewport(width === 390 && engine !== 'firefox' ? {width, height, isMobile: true, hasTouch: true}
+                                                                    : {width, height});
+      // (A change to touch reloads the page: the editor starts again on the saved folder.)
+      if (width === 390 && engine !== 'firefox') {
+        await started(page);
+        await settled(page);
+        await page.evaluate(() => { document.getElementById('close-help').click(); });
+      }
       await page.evaluate(() => window.scrollTo(0, 0));
       await sleep(400);
       const file = path.join(args.out, `browser-page${engine === 'firefox' ? '' : library}${suffix}.png`);
       await page.screenshot({path: file});
       console.log(`wrote ${file}`);
+      if (library !== '' && width === 1280) {
+        // The whole folder panel: the library and the levels with their pictures.
+        const panel = path.join(args.out, 'browser-page-own-panel.png');
+        await (await page.$('#library')).screenshot({path: panel});
+        console.log(`wrote ${panel}`);
+      }
       if (width === 390) {
         // The folder panel, below the screen on a phone.
         await page.evaluate(() => document.getElementById('library').scrollIntoView());
