@@ -357,8 +357,12 @@
     var levels = Object.keys(files).filter(function (name) {
       return files[name].length === LEVEL_BYTES && name !== LIST;
     });
-    return Promise.all([tool.run(files, []), tool.run(files, ['json']),
-                        tool.run(files, ['pictures'].concat(levels))]).then(function (results) {
+    // Pictures that could not be drawn leave the rows without them, not the report.
+    var drawing = tool.run(files, ['pictures'].concat(levels)).catch(function (error) {
+      console.warn('The panel\'s pictures were not drawn: ' + error.message);
+      return {read: function () { return null; }};
+    });
+    return Promise.all([tool.run(files, []), tool.run(files, ['json']), drawing]).then(function (results) {
       var names = [];
       var bytes = results[0].read('/names');
       if (bytes) names = new TextDecoder().decode(bytes).split('\n').filter(function (name) { return name !== ''; });
