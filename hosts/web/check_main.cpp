@@ -68,11 +68,12 @@ int Brick() {
 }
 
 // Every loaded brick on one screen, drawn by the editor's brick blit and read back through
-// the DAC: 20 slots of 32 x 32 a row, so the 256 codes the table holds take 13 rows of 480.
+// the DAC: 20 slots of 32 x 32 a row, so the table's 256 codes take 416 of the 480 lines.
 bool WriteBricks(std::string* error) {
   constexpr int kSlotsAcross = pc::kScreenWidth / 32;
   ClearFrame();
-  for (uint16_t i = 0; i < BrickCount; ++i) DrawBrick(i, (i % kSlotsAcross) * 32, (i / kSlotsAcross) * 32);
+  for (uint16_t i = 0; i < BrickCount; ++i)
+    DrawBrick(i, (i % kSlotsAcross) * 32, (i / kSlotsAcross) * 32);
   MarkAllDirty();
   PresentFrame();
   std::vector<uint8_t> screen(pc::kScreenWidth * pc::kScreenHeight * 3);
@@ -105,8 +106,8 @@ int Pictures(int count, char** levels) {
   for (int k = 0; k < count; ++k) {
     LevelBytes level;
     if (!ReadLevelFile(levels[k], &level, &error) ||
-        !WritePicture("/pictures/" + std::to_string(k) + ".png", LevelPicture(level, false, nullptr),
-                      &error)) {
+        !WritePicture("/pictures/" + std::to_string(k) + ".png",
+                      LevelPicture(level, false, nullptr), &error)) {
       std::printf("%s\n", error.c_str());
       status = 1;
     }
@@ -119,9 +120,10 @@ int Pictures(int count, char** levels) {
 int main(int argc, char** argv) {
   umask(022);  // Emscripten starts a program with 0777, which would leave its files unreadable
   const char* command = argc > 1 ? argv[1] : "";
-  const int status = std::strcmp(command, "brick") == 0      ? Brick()
-                     : std::strcmp(command, "pictures") == 0 ? Pictures(argc - 2, argv + 2)
-                                                             : Check(std::strcmp(command, "json") == 0);
+  const int status = std::strcmp(command, "brick") == 0 ? Brick()
+                     : std::strcmp(command, "pictures") == 0
+                         ? Pictures(argc - 2, argv + 2)
+                         : Check(std::strcmp(command, "json") == 0);
   std::fflush(stdout);
   return status;
 }
