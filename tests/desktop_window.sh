@@ -3,7 +3,8 @@
 # PC keystrokes, the saved level and the window's picture match the headless host's run
 # of the same keys, quitting (Esc, the window closed, SIGINT, SIGTERM, SIGHUP) takes the
 # program's own way out, the window title follows the level's status, and an unsaved level
-# is kept as recovered-N.lvl and said (a full disk too). Arguments: build folder, source folder.
+# is kept as recovered-N.lvl and said (a full disk too), and a library with problems is said
+# at start. Arguments: build folder, source folder.
 set -uo pipefail
 build=$(cd "$1" && pwd)
 source=$(cd "$2" && pwd)
@@ -164,6 +165,26 @@ expect_goodbye "$f" "Esc after a load"
 [ -s "$f.err" ] && fail "Esc after a load: said $(cat "$f.err")"
 ls "$f" | grep -q recovered && fail "Esc after a load kept a level"
 
+# The library at start, with no Bricks.lst and with problems: one line on standard error and
+# the title's note, the count brickyard-level check reports (two bricks gone: two lines).
+mkdir -p "$work/no-list" "$work/broken"
+cp -r "$source/samples/." "$work/broken/"
+rm "$work/broken/yellow.bmp" "$work/broken/pillar.bmp"
+problems=$("$build/brickyard-level" check -C "$work/broken" --quiet | wc -l)
+[ "$problems" -eq 2 ] || fail "brickyard-level check finds $problems problems, not 2"
+for case in "no-list|library: no Bricks.lst|brickyard: the brick library is empty (no Bricks.lst in $work/no-list); brickyard --new DIR makes a level folder from the samples" \
+            "broken|library: 2 problems (brickyard-level check)|brickyard: the brick library in $work/broken has 2 problems; brickyard-level check lists them"; do
+  IFS='|' read -r name note line <<<"$case"
+  f="$work/$name"
+  start_editor "$f" env BRICKYARD_NO_MESSAGE_BOX=1 "$build/brickyard"
+  expect_title "new level in $f · (0,0) · columns 0–19 of 32 · eraser · $note"
+  [ "$(cat "$f.err")" = "$line" ] || fail "$name: said $(cat "$f.err")"
+  xdotool key Right
+  expect_title "new level in $f · (1,0) · columns 0–19 of 32 · eraser · $note"
+  xdotool key Escape
+  expect_goodbye "$f" "$name: Esc"
+done
+
 # The level the next runs leave unsaved, as the headless host saves it.
 "$build/brickyard-headless" -C "$work/expected" --keys \
   'plus space right plus space shift+f1 "a.lvl" enter' >"$work/expected.out" 2>&1 ||
@@ -249,7 +270,8 @@ mkdir -p "$disk"
 if unshare -m true 2>/dev/null; then
   cat >"$work/full-disk" <<SCRIPT
 mount -t tmpfs -o size=16k brickyard-full "$disk" || exit 1
-cp "$source/samples/Bricks.lst" "$source/samples/red.bmp" "$source/samples/orange.bmp" "$disk/"
+printf 'red.bmp\r\norange.bmp\r\n' >"$disk/Bricks.lst"
+cp "$source/samples/red.bmp" "$source/samples/orange.bmp" "$disk/"
 cat /dev/zero >"$disk/filler" 2>/dev/null
 BRICKYARD_NO_MESSAGE_BOX=1 exec "\$@"
 SCRIPT
@@ -264,4 +286,4 @@ else
   echo "no mount namespace here: the full-disk case is skipped"
 fi
 
-echo "desktop window: keys, saved level, picture and goodbye as the headless host; title, and unsaved levels kept"
+echo "desktop window: keys, saved level, picture and goodbye as the headless host; title, library problems, and unsaved levels kept"

@@ -7,6 +7,7 @@
 #include "editor_view.h"
 #include "keep_level.h"
 #include "level_watch.h"
+#include "library_problems.h"
 
 namespace {
 
@@ -27,7 +28,9 @@ void WatchLevel() {
   if (Watch == nullptr) return;
   EditorView view;
   ReadEditorView(&view);
-  if (Watch->Observe(view) || !Titled) SetWindowTitle(Watch->StatusText() + " — Brickyard");
+  if (Watch->Observe(view) || !Titled) {
+    SetWindowTitle(Watch->StatusText() + LibraryTitleNote() + " — Brickyard");
+  }
   Titled = true;
 }
 

@@ -12,6 +12,7 @@
 #include "brickyard_version.h"
 #include "desktop.h"
 #include "level_folder.h"
+#include "library_problems.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -38,7 +39,8 @@ const char kUsage[] =
     "  --version     the program's name and version\n"
     "  --help        this text\n"
     "The window title shows the level's file (and whether it is unsaved), the folder, the\n"
-    "cursor's cell, the columns in view, the brush, the name being typed and the last message.\n"
+    "cursor's cell, the columns in view, the brush, the name being typed and the last message;\n"
+    "a library that brickyard-level check finds problems in is said there and on standard error.\n"
     "A level left unsaved when the program ends (Esc, the window closed, SIGINT, SIGTERM,\n"
     "SIGHUP) is kept as recovered-N.lvl in the folder and said on standard error and in a\n"
     "message box (none with BRICKYARD_NO_MESSAGE_BOX=1); status 1 when it cannot be kept.\n";
@@ -155,6 +157,7 @@ int main(int argc, char** argv) {
                  "brickyard --new DIR makes a level folder from the samples\n",
                  folder);
   }
+  CheckLibraryAtStart();
 
   ChooseVideoDrivers();
   UseUtf8Characters();

@@ -1,0 +1,159 @@
+// The library check's findings, gathered on the system's own list reader and loader.
+#include "library_check.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "app/app.h"
+#include "atomic_file.h"
+#include "brick_files.h"
+#include "bricks/bricks.h"
+#include "editor_library.h"
+#include "level_tool.h"
+#include "palette/palette.h"
+
+namespace {
+
+std::string Joined(const std::vector<std::string>& parts, const char* between) {
+  std::string joined;
+  for (const std::string& part : parts) joined += (joined.empty() ? "" : between) + part;
+  return joined;
+}
+
+LibraryReport Failed(LibraryReport report, const std::string& message) {
+  report.status = 2;
+  report.error = message;
+  return report;
+}
+
+// What the comment that hides names or runs on says, from the scan's note on it.
+LibraryProblem LongCommentFinding(const std::string& note, const LongComment& comment) {
+  LibraryProblem f;
+  f.line = comment.line;
+  if (comment.swallowed.empty()) {
+    f.kind = "comment";
+    f.message = note;
+    return f;
+  }
+  f.defect = true;
+  f.kind = "swallowed";
+  std::vector<std::string> where;
+  for (const ListName& name : comment.swallowed) {
+    f.names.push_back(PrintableName(name.name));
+    where.push_back(PrintableName(name.name) + " (line " + std::to_string(name.line) + ")");
+  }
+  f.message = note + "; it hides " + Joined(where, ", ") +
+              ": end the comment with CR LF, or write the list with brickyard-level list";
+  return f;
+}
+
+}  // namespace
+
+LibraryReport CheckLibrary(const std::string& folder, const std::string& looked) {
+  LibraryReport report;
+  report.folder = folder;
+  std::string error;
+  if (!EnterLibraryFolder(folder, &error)) return Failed(report, error);
+  report.listPath = ListPathIn(folder);
+  std::string list;
+  if (!LibraryListPresent()) return Failed(report, "no Bricks.lst in " + looked);
+  if (!ReadWholeFile("Bricks.lst", &list, &error)) {
+    return Failed(report, "cannot read " + report.listPath + ": " + error);
+  }
+  const ListScan scan = ScanBrickList(list);
+  StartEditorLibrary();
+
+  for (size_t i = 0; i < scan.longComments.size(); ++i) {
+    report.listFindings.push_back(LongCommentFinding(scan.notes[i], scan.longComments[i]));
+    report.hidden += static_cast<int>(scan.longComments[i].swallowed.size());
+  }
+
+  uint32_t used = 0;
+  for (uint16_t i = 0; i < BrickCount; ++i) used += (BrickTable[i] & 1) != 0 ? 1024 : 512;
+  report.storeUsed = used;
+  report.paletteClaimed = PaletteFill - 16;
+
+  for (size_t i = 0; i < scan.names.size(); ++i) {
+    const ListName& listed = scan.names[i];
+    LibraryBrick row;
+    row.code = static_cast<int>(i) + 1;
+    row.name = PrintableName(listed.name);
+    auto add = [&](bool defect, const char* kind, const std::string& message) {
+      row.findings.push_back({defect, kind, listed.line, row.code, {row.name}, message});
+    };
+    if (listed.cut) add(false, "long-name", "a name longer than 32 bytes, cut after its 32nd");
+    if (listed.cutRest) {
+      add(false, "long-name-rest", "the rest of a name longer than 32 bytes, taken as a name");
+    }
+    if (listed.name.find(';') != std::string::npos) {
+      add(false, "semicolon",
+          "\";\" inside the name: a comment after a name needs a separator first");
+    }
+
+    std::string bytes, reason;
+    const bool found = ReadWholeFile(listed.name, &bytes, &reason);
+    BrickFileFacts facts;
+    if (found) {
+      facts = InspectBrickFile(bytes);
+      row.kind = facts.tall ? "tall" : "normal";
+      row.size = std::to_string(facts.size) + " of " + std::to_string(facts.needed);
+      for (const Finding& f : facts.findings)
+        add(f.defect, f.defect ? "bitmap" : "top-down", f.text);
+    } else {
+      struct stat info;
+      const bool absent =
+          stat(listed.name.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
+      row.kind = absent ? "missing" : "unreadable";
+      // The reason names the file as the name column shows it, escapes and all.
+      const size_t at = reason.find(listed.name);
+      if (at != std::string::npos) reason.replace(at, listed.name.size(), row.name);
+      if (i < BrickCount)
+        reason += "; the editor shows a blank normal brick (32 x 16) in its place";
+      add(true, row.kind.c_str(), reason);
+    }
+
+    if (i >= BrickCount) {
+      // The loader stops at the first brick that does not fit, so no later brick takes
+      // its code; this one and every one after it are left out.
+      report.unfit.push_back(row.code);
+      add(true, "no-room",
+          i >= 256 ? std::string("does not fit: the brick table has 256 entries")
+                   : "does not fit: the pixel store has " +
+                         std::to_string(kPixelStoreBytes - used) + " bytes left");
+    } else if (!found) {
+      (row.kind == "missing" ? report.missing : report.unreadable) += 1;
+    } else {
+      ++report.loaded;
+      if (((BrickTable[i] & 1) != 0) != facts.tall) {
+        add(true, "bitmap", "loaded with the other height");
+      } else if (facts.pictureKnown) {
+        const int off = PixelsInOtherColours(bytes, facts, BrickTable[i]);
+        if (off != 0) {
+          add(true, "colours",
+              std::to_string(off) + " pixels show another colour" +
+                  (PaletteFill == 255 ? ": the palette is full" : ""));
+        }
+      }
+    }
+    bool defect = false;
+    for (const LibraryProblem& f : row.findings) defect = defect || f.defect;
+    if (defect) report.wrong.push_back(row.code);
+    if (found && i < BrickCount && !defect) ++report.asPictured;
+    report.bricks.push_back(row);
+  }
+  // The check is over; a host that starts the program next allocates its own.
+  FreePixelStore();
+  PixelStore = nullptr;
+
+  report.names = static_cast<int>(scan.names.size());
+  const bool sound = report.asPictured == report.names && report.hidden == 0;
+  report.status = sound ? 0 : 1;
+  for (const LibraryProblem& f : report.listFindings)
+    (f.defect ? report.defects : report.warnings).push_back(f);
+  for (const LibraryBrick& row : report.bricks) {
+    for (const LibraryProblem& f : row.findings)
+      (f.defect ? report.defects : report.warnings).push_back(f);
+  }
+  return report;
+}
