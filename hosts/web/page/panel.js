@@ -415,15 +415,20 @@
           'The library could not be checked: ' + report.error + '.';
     } else {
       var counts = report.counts;
-      (report.defects || []).concat(report.warnings || []).forEach(function (defect) {
-        var about = defect.code !== null ? defect.names[0] + ' (code ' + defect.code + ')' :
-                    'Bricks.lst, line ' + defect.line;
-        problems.push(about + ': ' + defect.message + '.');
-      });
+      // Problems are the check's defects, counted as brickyard-level check and the desktop
+      // window count them; its warnings follow as notes.
+      var said = function (finding) {
+        var about = finding.code !== null ? finding.names[0] + ' (code ' + finding.code + ')' :
+                    'Bricks.lst, line ' + finding.line;
+        return about + ': ' + finding.message + '.';
+      };
+      var defects = report.defects || [];
+      defects.forEach(function (defect) { problems.push(said(defect)); });
+      (report.warnings || []).forEach(function (warning) { problems.push('Note: ' + said(warning)); });
       line = plural(counts.loaded, 'brick', 'bricks') +
              ', ' + report.palette.claimed + ' of ' + report.palette.entries + ' colours' +
              (counts.missing === 0 ? ', nothing missing' : ', ' + counts.missing + ' missing');
-      if (problems.length > 0) line += ', ' + plural(problems.length, 'problem', 'problems');
+      if (defects.length > 0) line += ', ' + plural(defects.length, 'problem', 'problems');
     }
     summaryLine.textContent = line;
     status.checkSummary = line;
