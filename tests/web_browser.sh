@@ -104,6 +104,11 @@ for file in saved.png savefail.png loaded.png web1.lvl saved-samples.png loaded-
   mv "$hl/$file" "$work/"
 done
 (cd "$folder" && "$build/brickyard-level" check >"$work/check.txt") || [ $? -eq 1 ]
+# The panel's pictures as the level tool draws them on that folder: its bricks in a row (codes
+# 1 to 4 at the top left) and the level the session saves.
+{ printf '\001\002\003\004'; head -c 636 /dev/zero; } >"$work/row.lvl"
+"$build/brickyard-level" render --quiet -C "$folder" -o "$work/row.png" "$work/row.lvl"
+"$build/brickyard-level" render --quiet -C "$folder" -o "$work/web1-render.png" "$work/web1.lvl"
 
 node "$top/hosts/web/tests/browser_test.mjs" --web "${site[0]}" --chromium "$chromium" \
   --expected "$work" --fixtures "$fixtures" --shot "$work/page.png"

@@ -5,6 +5,13 @@
 //   json            the same check, its report as brickyard-level check --json writes it.
 //   brick           in.png made into the brick bitmap out.bmp by the code behind
 //                   brickyard-level brick; refused, the tool's reason on standard output.
+//   pictures LEVEL...
+//                   the library as the editor loads and colour-matches it, and every LEVEL
+//                   as brickyard-level render draws it, in one run: /pictures/bricks.rgb
+//                   holds each loaded brick in code order (32 pixels wide, 16 or 32 rows,
+//                   RGB) as the screen shows it, /pictures/bricks.txt its rows, one line a
+//                   code; /pictures/N.png the picture of the Nth LEVEL (1024 x 320), none
+//                   for a file that is no level, with the tool's reason on standard output.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -14,7 +21,13 @@
 
 #include "atomic_file.h"
 #include "brick_files.h"
+#include "bricks/bricks.h"
+#include "display/display.h"
+#include "draw/draw.h"
+#include "editor_library.h"
+#include "level_picture.h"
 #include "level_tool.h"
+#include "platform/pc/machine.h"
 #include "png_brick.h"
 
 namespace {
@@ -54,13 +67,63 @@ int Brick() {
   return 0;
 }
 
+// Every loaded brick on one screen, drawn by the editor's brick blit and read back through
+// the DAC: 20 slots of 32 x 32 a row, so the table's 256 codes take 416 of the 480 lines.
+bool WriteBricks(std::string* error) {
+  constexpr int kSlotsAcross = pc::kScreenWidth / 32;
+  ClearFrame();
+  for (uint16_t i = 0; i < BrickCount; ++i)
+    DrawBrick(i, (i % kSlotsAcross) * 32, (i / kSlotsAcross) * 32);
+  MarkAllDirty();
+  PresentFrame();
+  std::vector<uint8_t> screen(pc::kScreenWidth * pc::kScreenHeight * 3);
+  pc::VisibleImageRgb(screen.data());
+  std::string pixels, rows;
+  for (uint16_t i = 0; i < BrickCount; ++i) {
+    const int height = (BrickTable[i] & 1) != 0 ? 32 : 16;
+    const int left = (i % kSlotsAcross) * 32, top = (i / kSlotsAcross) * 32;
+    for (int y = top; y < top + height; ++y) {
+      const auto* row = &screen[(static_cast<size_t>(y) * pc::kScreenWidth + left) * 3];
+      pixels.append(reinterpret_cast<const char*>(row), 32 * 3);
+    }
+    rows += std::to_string(height) + "\n";
+  }
+  return WriteFileAtomically("/pictures/bricks.rgb", pixels, error) &&
+         WriteFileAtomically("/pictures/bricks.txt", rows, error);
+}
+
+// The editor's start on the folder as it is (with no Bricks.lst it starts with no bricks,
+// as the page's editor does), then the bricks, then each level on that library.
+int Pictures(int count, char** levels) {
+  std::string error;
+  mkdir("/pictures", 0755);
+  StartEditorLibrary();
+  if (!WriteBricks(&error)) {
+    std::printf("%s\n", error.c_str());
+    return 2;
+  }
+  int status = 0;
+  for (int k = 0; k < count; ++k) {
+    LevelBytes level;
+    if (!ReadLevelFile(levels[k], &level, &error) ||
+        !WritePicture("/pictures/" + std::to_string(k) + ".png",
+                      LevelPicture(level, false, nullptr), &error)) {
+      std::printf("%s\n", error.c_str());
+      status = 1;
+    }
+  }
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   umask(022);  // Emscripten starts a program with 0777, which would leave its files unreadable
   const char* command = argc > 1 ? argv[1] : "";
-  const int status =
-      std::strcmp(command, "brick") == 0 ? Brick() : Check(std::strcmp(command, "json") == 0);
+  const int status = std::strcmp(command, "brick") == 0 ? Brick()
+                     : std::strcmp(command, "pictures") == 0
+                         ? Pictures(argc - 2, argv + 2)
+                         : Check(std::strcmp(command, "json") == 0);
   std::fflush(stdout);
   return status;
 }

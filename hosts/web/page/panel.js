@@ -2,7 +2,8 @@
 // Download and Delete for each; adding files (chooser or drop: bitmaps, Bricks.lst,
 // levels, PNG pictures, .zip archives); the whole folder out as one .zip; the shipped
 // samples back; and the library report, which is the level tool's check itself
-// (brickyard-check.js) run on a copy of the folder after every change.
+// (brickyard-check.js) run on a copy of the folder after every change, with the pictures
+// of the library and the levels that the same module draws there.
 //
 // A batch of added files goes in whole or not at all: a file that cannot be read, a
 // picture that is no brick, an archive that is corrupt or over the limits, a clash of
@@ -24,6 +25,11 @@
   var MAX_FILE_BYTES = 4 * 1024 * 1024;
   var MAX_TOTAL_BYTES = 64 * 1024 * 1024;
   var listed = [];  // the names Bricks.lst holds, as the list reader reads them
+  var checked = null;  // the check's JSON report on the folder as it was last checked
+  // The module's pictures of the folder as it was last checked: each loaded brick as the
+  // editor shows it (a canvas, by code), each level as brickyard-level render draws it.
+  var editorBricks = [];
+  var levelPictures = {};  // name -> {bytes (the level's), url (its PNG)}
 
   function folder() { return page.folder(); }
 
@@ -34,9 +40,9 @@
   }
 
   function byteSize(count) {
-    if (count < 10240) return count + ' bytes';
-    if (count < 10 * 1024 * 1024) return Math.round(count / 1024) + ' KiB';
-    return Math.round(count / 1024 / 1024) + ' MiB';
+    if (count < 10240) return count + '\u00a0bytes';
+    if (count < 10 * 1024 * 1024) return Math.round(count / 1024) + '\u00a0KiB';
+    return Math.round(count / 1024 / 1024) + '\u00a0MiB';
   }
 
   function quoted(names) {
@@ -58,7 +64,7 @@
     if (size === LEVEL_BYTES) return {kind: 'level', what: 'a level'};
     if (!isBrickName(name)) return {kind: 'other', what: 'not used by the editor'};
     var tall = bytes.length > 22 && bytes[22] !== 16;
-    var what = tall ? 'a tall brick (32 × 32)' : 'a normal brick (32 × 16)';
+    var what = tall ? 'a tall brick (32\u00a0×\u00a032)' : 'a normal brick (32\u00a0×\u00a016)';
     var view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
     var bmp = bytes.length >= 54 && bytes[0] === 0x42 && bytes[1] === 0x4D &&
               view.getInt32(18, true) === 32 && view.getUint16(28, true) === 24;
@@ -78,8 +84,36 @@
     setTimeout(function () { URL.revokeObjectURL(url); }, 10000);
   }
 
-  // A brick's picture from its file's own pixels (the loader's first row at the top), at 2x;
-  // null for a file that is no 32-wide 24-bit BMP.
+  function brickCanvas(rows) {
+    var canvas = document.createElement('canvas');
+    canvas.width = 32;
+    canvas.height = rows;
+    canvas.className = 'brick';
+    canvas.setAttribute('aria-hidden', 'true');
+    return canvas;
+  }
+
+  // The bricks the module read back from the editor's screen: bricks.rgb holds them in code
+  // order, 32 pixels wide, as many rows as bricks.txt gives each.
+  function editorBrickPictures(heights, pixels) {
+    var at = 0;
+    return heights.map(function (rows) {
+      var canvas = brickCanvas(rows);
+      var context = canvas.getContext('2d');
+      var image = context.createImageData(32, rows);
+      for (var i = 0; i < 32 * rows; ++i, at += 3) {
+        image.data[4 * i] = pixels[at];
+        image.data[4 * i + 1] = pixels[at + 1];
+        image.data[4 * i + 2] = pixels[at + 2];
+        image.data[4 * i + 3] = 255;
+      }
+      context.putImageData(image, 0, 0);
+      return canvas;
+    });
+  }
+
+  // A brick the list does not name, which the editor does not load: its file's own pixels
+  // (the loader's first row at the top); null for a file that is no 32-wide 24-bit BMP.
   function brickPicture(bytes) {
     if (bytes.length < 54 || bytes[0] !== 0x42 || bytes[1] !== 0x4D) return null;
     var view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
@@ -87,11 +121,7 @@
     if (view.getInt32(18, true) !== 32 || view.getUint16(28, true) !== 24) return null;
     var at = view.getUint32(10, true);
     if (bytes.length < at + 32 * 3 * rows) return null;
-    var canvas = document.createElement('canvas');
-    canvas.width = 32;
-    canvas.height = rows;
-    canvas.className = 'brick';
-    canvas.setAttribute('aria-hidden', 'true');
+    var canvas = brickCanvas(rows);
     var context = canvas.getContext('2d');
     var image = context.createImageData(32, rows);
     for (var i = 0; i < 32 * rows; ++i) {
@@ -104,22 +134,27 @@
     return canvas;
   }
 
-  // A level's picture: each cell's brick (its file's pixels) where the level places it, 32
-  // columns of 20 rows, a tall brick over its cell and the one under it; shown at 1/4.
-  function levelPicture(bytes, bricks) {
-    var canvas = document.createElement('canvas');
-    canvas.width = 32 * 32;
-    canvas.height = 20 * 16;
-    canvas.className = 'level';
-    canvas.setAttribute('aria-hidden', 'true');
-    var context = canvas.getContext('2d');
-    context.fillStyle = '#000';
-    context.fillRect(0, 0, canvas.width, canvas.height);
-    for (var i = 0; i < 640 && i < bytes.length; ++i) {
-      var brick = bytes[i] > 0 ? bricks[bytes[i] - 1] : null;
-      if (brick) context.drawImage(brick, (i % 32) * 32, Math.floor(i / 32) * 16);
+  // A level's picture as brickyard-level render draws it (1024 x 320), shown at 1/4; none
+  // while the module has not drawn the level's present bytes.
+  function levelPicture(name, bytes) {
+    var known = levelPictures[name];
+    if (!known || !sameBytes(known.bytes, bytes)) return null;
+    var image = document.createElement('img');
+    image.className = 'level';
+    image.width = 1024;
+    image.height = 320;
+    image.alt = '';
+    image.src = known.url;
+    return image;
+  }
+
+  // What the check found about the brick of a code: {defects, warnings}, in its own words.
+  function findings(code) {
+    function about(list) {
+      return (list || []).filter(function (finding) { return finding.code === code; });
     }
-    return canvas;
+    if (!checked || checked.status === 2) return {defects: [], warnings: []};
+    return {defects: about(checked.defects), warnings: about(checked.warnings)};
   }
 
   function section(title, note) {
@@ -152,9 +187,15 @@
       row.dataset.missing = facts.name;
       row.classList.add('missing');
     }
+    if (facts.mark) row.classList.add(facts.mark);
+    if (code) row.dataset.code = code;
     var picture = document.createElement('span');
     picture.className = 'picture';
     if (facts.picture) picture.appendChild(facts.picture);
+    else if (facts.mark === 'unfit') {
+      picture.className += ' unloaded';
+      picture.textContent = 'no room';
+    }
     row.appendChild(picture);
     var name = document.createElement('span');
     name.className = 'name';
@@ -163,6 +204,12 @@
     var what = document.createElement('span');
     what.className = 'what';
     what.textContent = facts.what + (file ? ' · ' + byteSize(file.size) : '');
+    (facts.problems || []).forEach(function (problem) {
+      var line = document.createElement('span');
+      line.className = 'problem';
+      line.textContent = problem;
+      what.appendChild(line);
+    });
     row.appendChild(what);
     if (file) {
       var actions = document.createElement('span');
@@ -196,6 +243,23 @@
       if (described.kind === 'brick' || described.kind === 'tall') described.picture = brickPicture(folder().read(file.name));
       return described;
     }
+    // A brick of the list: the editor's own picture of its code, and what the check says
+    // of it; one that does not fit has no picture, the editor leaves it out.
+    function listedFacts(file, code) {
+      var described = file ? describe(file.name, file.size, folder().head(file.name, 54))
+                           : {name: listed[code - 1], mark: 'missing',
+                              what: 'missing: no file of this name in the folder; the editor shows a blank brick'};
+      var said = findings(code);
+      var unfit = said.defects.some(function (finding) { return finding.kind === 'no-room'; });
+      if (unfit) described.mark = 'unfit';
+      else if (!described.mark && said.defects.length > 0) described.mark = 'otherwise';
+      described.problems = said.defects.concat(said.warnings)
+        .filter(function (finding) { return finding.kind !== 'missing'; })
+        .map(function (finding) { return finding.message; });
+      var shown = unfit ? null : editorBricks[code - 1];
+      if (shown) described.picture = shown;
+      return described;
+    }
 
     var library = section('The library', listed.length > 0
         ? 'The bricks in Bricks.lst order: a brick\'s code is its place in the list.'
@@ -206,22 +270,21 @@
     }
     listed.forEach(function (name, i) {
       if (byName[name] && !shown[name]) {
-        fileRow(library, byName[name], facts(byName[name]), i + 1, rows);
+        fileRow(library, byName[name], listedFacts(byName[name], i + 1), i + 1, rows);
         shown[name] = true;
       } else if (!byName[name]) {
-        fileRow(library, null, {name: name, what: 'missing: no file of this name in the folder'}, i + 1, rows);
+        fileRow(library, null, listedFacts(null, i + 1), i + 1, rows);
       }
     });
 
     var levels = files.filter(function (file) { return !shown[file.name] && file.size === LEVEL_BYTES; });
     if (levels.length > 0) {
-      var levelPart = section('Levels', 'Shift+F2 loads a level by its name.');
-      var bricks = listed.map(function (name) {
-        return byName[name] ? brickPicture(folder().read(name)) : null;
-      });
+      var levelPart = section('Levels', 'Shift+F2 loads a level by its name. Each is pictured as ' +
+                              'brickyard-level render draws it with this library.');
       levels.forEach(function (file) {
         var described = describe(file.name, file.size, folder().head(file.name, 54));
-        described.picture = levelPicture(folder().read(file.name), bricks);
+        described.picture = levelPicture(file.name, folder().read(file.name));
+        described.mark = 'level';
         fileRow(levelPart, file, described, 0, rows);
         shown[file.name] = true;
       });
@@ -229,7 +292,8 @@
     var unlisted = files.filter(function (file) { return !shown[file.name] && isBrickName(file.name); });
     if (unlisted.length > 0) {
       var unlistedPart = section('Bricks not in Bricks.lst (' + unlisted.length + ')',
-                                 'The editor does not load these until Bricks.lst names them.');
+                                 'The editor does not load these until Bricks.lst names them: ' +
+                                 'each is pictured from its file\'s own pixels.');
       unlisted.forEach(function (file) {
         fileRow(unlistedPart, file, facts(file), 0, rows);
         shown[file.name] = true;
@@ -285,11 +349,20 @@
 
   // ---- The library report ----
 
-  // The check on a copy of the folder: {text, names, json}, the report as people read it and
-  // as brickyard-level check --json gives it.
+  // The check on a copy of the folder: {text, names, json, bricks, levels}, the report as
+  // people read it and as brickyard-level check --json gives it, and the module's pictures
+  // (one run for the library and every level).
   function runCheck(files) {
     var tool = window.brickyardTool;
-    return Promise.all([tool.run(files, []), tool.run(files, ['json'])]).then(function (results) {
+    var levels = Object.keys(files).filter(function (name) {
+      return files[name].length === LEVEL_BYTES && name !== LIST;
+    });
+    // Pictures that could not be drawn leave the rows without them, not the report.
+    var drawing = tool.run(files, ['pictures'].concat(levels)).catch(function (error) {
+      console.warn('The panel\'s pictures were not drawn: ' + error.message);
+      return {read: function () { return null; }};
+    });
+    return Promise.all([tool.run(files, []), tool.run(files, ['json']), drawing]).then(function (results) {
       var names = [];
       var bytes = results[0].read('/names');
       if (bytes) names = new TextDecoder().decode(bytes).split('\n').filter(function (name) { return name !== ''; });
@@ -299,8 +372,30 @@
       } catch (error) {
         json = null;
       }
-      return {text: results[0].text, names: names, json: json};
+      var drawn = results[2];
+      var heights = drawn.read('/pictures/bricks.txt');
+      var pixels = drawn.read('/pictures/bricks.rgb');
+      var bricks = heights && pixels ? editorBrickPictures(new TextDecoder().decode(heights).split('\n')
+        .filter(function (line) { return line !== ''; }).map(Number), pixels) : [];
+      var pictured = {};
+      levels.forEach(function (name, k) {
+        var png = drawn.read('/pictures/' + k + '.png');
+        if (png) pictured[name] = {bytes: files[name], url: URL.createObjectURL(new Blob([png], {type: 'image/png'}))};
+      });
+      return {text: results[0].text, names: names, json: json, bricks: bricks, levels: pictured};
     });
+  }
+
+  function keepPictures(result) {
+    Object.keys(levelPictures).forEach(function (name) { URL.revokeObjectURL(levelPictures[name].url); });
+    editorBricks = result.bricks;
+    levelPictures = result.levels;
+  }
+
+  // The tool's report, its first line naming the folder as the page does: the tool names
+  // the folder it was run in, here the copy of the editor's folder (".").
+  function shownReport(text) {
+    return text.replace(/^Bricks\.lst in \.:/, 'Bricks.lst in the editor\'s folder:');
   }
 
   // The check's report in one line and its problems in plain words, each naming the file.
@@ -320,15 +415,20 @@
           'The library could not be checked: ' + report.error + '.';
     } else {
       var counts = report.counts;
-      (report.defects || []).concat(report.warnings || []).forEach(function (defect) {
-        var about = defect.code !== null ? defect.names[0] + ' (code ' + defect.code + ')' :
-                    'Bricks.lst, line ' + defect.line;
-        problems.push(about + ': ' + defect.message + '.');
-      });
+      // Problems are the check's defects, counted as brickyard-level check and the desktop
+      // window count them; its warnings follow as notes.
+      var said = function (finding) {
+        var about = finding.code !== null ? finding.names[0] + ' (code ' + finding.code + ')' :
+                    'Bricks.lst, line ' + finding.line;
+        return about + ': ' + finding.message + '.';
+      };
+      var defects = report.defects || [];
+      defects.forEach(function (defect) { problems.push(said(defect)); });
+      (report.warnings || []).forEach(function (warning) { problems.push('Note: ' + said(warning)); });
       line = plural(counts.loaded, 'brick', 'bricks') +
              ', ' + report.palette.claimed + ' of ' + report.palette.entries + ' colours' +
              (counts.missing === 0 ? ', nothing missing' : ', ' + counts.missing + ' missing');
-      if (problems.length > 0) line += ', ' + plural(problems.length, 'problem', 'problems');
+      if (defects.length > 0) line += ', ' + plural(defects.length, 'problem', 'problems');
     }
     summaryLine.textContent = line;
     status.checkSummary = line;
@@ -351,10 +451,13 @@
     checkAgain = false;
     runCheck(folder().snapshot()).then(function (result) {
       listed = result.names;
-      report.textContent = result.text;
+      checked = result.json;
+      keepPictures(result);
+      report.textContent = shownReport(result.text);
       status.libraryReport = result.text;
       summarize(result.json);
     }, function (error) {
+      checked = null;
       report.textContent = 'The library check did not run: ' + error.message;
       status.libraryReport = '';
       summarize(null);

@@ -248,6 +248,38 @@ async function session(page) {
   console.log('ok: the library report is brickyard-level check\'s, line for line');
 }
 
+// The panel's pictures against brickyard-level render on the same folder: each brick of the
+// library as the editor shows it (row.png: codes 1 to 4 side by side at the top) and the saved
+// level (web1-render.png), pixel for pixel.
+async function panelPictures(page) {
+  const shown = await page.evaluate(async () => {
+    const bricks = Array.from(document.querySelectorAll('#folder [data-code] canvas.brick')).map((canvas) => ({
+      code: Number(canvas.closest('[data-code]').dataset.code), width: canvas.width, height: canvas.height,
+      rgba: Array.from(canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data),
+    }));
+    const image = document.querySelector('#folder [data-name="web1.lvl"] img.level');
+    const png = image ? Array.from(new Uint8Array(await (await fetch(image.src)).arrayBuffer())) : null;
+    return {bricks, png};
+  });
+  const row = readPngRgb(expected('row.png'));
+  if (shown.bricks.map((b) => b.code).join(' ') !== '1 2 3 4') {
+    throw new Error(`the library shows the pictures of codes ${shown.bricks.map((b) => b.code).join(' ')}`);
+  }
+  for (const brick of shown.bricks) {
+    const area = {x: 32 * (brick.code - 1), y: 0, width: brick.width, height: brick.height};
+    const {wrong, first} = differences(Buffer.from(brick.rgba), row, area);
+    if (wrong > 0) throw new Error(`brick ${brick.code} differs from the tool's render in ${wrong} pixels, first at ${first}`);
+  }
+  if (!shown.png) throw new Error('web1.lvl has no picture in the panel');
+  const file = expected('panel-web1.png');
+  fs.writeFileSync(file, Buffer.from(shown.png));
+  const have = readPngRgb(file), want = readPngRgb(expected('web1-render.png'));
+  if (have.width !== want.width || have.height !== want.height || !have.rgb.equals(want.rgb)) {
+    throw new Error(`the panel's picture of web1.lvl (${have.width} x ${have.height}) is not brickyard-level render's`);
+  }
+  console.log('ok: the panel\'s bricks and level picture are brickyard-level render\'s, pixel for pixel');
+}
+
 // Every fixture PNG through the page's conversion: the bitmap brickyard-level brick makes,
 // byte for byte, or refused with the tool's reason (expected/refused.txt).
 async function pictures(page) {
@@ -551,6 +583,7 @@ try {
     await addLibrary(page);
     await restart(page);
     await session(page);
+    await panelPictures(page);
     if (args.shot) await page.screenshot({path: args.shot, fullPage: true});
     await pictures(page);
     await dropAndArchive(page);

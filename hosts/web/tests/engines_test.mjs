@@ -579,6 +579,33 @@ async function emptyLibrary(page) {
   console.log('ok: an empty library keeps the levels; added bricks go to the end of Bricks.lst when asked');
 }
 
+// A name no file answers and bricks beyond the pixel store, in the library: the missing one
+// marked with the editor's blank brick, the ones that do not fit marked with no picture.
+async function libraryMarks(page) {
+  await page.evaluate(async () => {
+    const folder = window.brickyard.folder();
+    const brick = folder.read('grey-8.bmp');
+    let list = 'grey-8.bmp\r\nnosuch.bmp\r\n';
+    for (let i = 0; i < 128; ++i) {
+      await folder.write(`n${i}.bmp`, brick);
+      list += `n${i}.bmp\r\n`;
+    }
+    await folder.write('Bricks.lst', new TextEncoder().encode(list));
+  });
+  await folderSettled(page);
+  const rows = await page.$$eval('#folder [data-code]', (all) => all.map((row) => {
+    const canvas = row.querySelector('canvas.brick');
+    const mark = row.classList.contains('missing') ? 'missing' : row.classList.contains('unfit') ? 'unfit' : '';
+    return `${row.dataset.code}:${mark}:${canvas ? canvas.height : 'none'}`;
+  }));
+  const want = Array.from({length: 130}, (_, i) => `${i + 1}:${i === 1 ? 'missing' : i >= 128 ? 'unfit' : ''}:` +
+                                                    `${i >= 128 ? 'none' : 16}`);
+  if (rows.join(' ') !== want.join(' ')) throw new Error(`the library's marks: ${rows.join(' ')}`);
+  const unfit = await text(page, '#folder [data-code="129"] .what');
+  if (!/does not fit: the pixel store has 0 bytes left/.test(unfit)) throw new Error(`code 129 says "${unfit}"`);
+  console.log('ok: a missing brick shows the editor\'s blank brick, bricks that do not fit are marked "no room"');
+}
+
 async function launch(engine) {
   if (engine === 'firefox') {
     return puppeteer.launch({browser: 'firefox', executablePath: args.firefox, headless: true,
@@ -617,6 +644,7 @@ for (const engine of ['chromium', 'firefox'].filter((e) => !args.only || args.on
       const next = await unsavedWork(browser, page, site);
       await layout(next, site);
       await emptyLibrary(next);
+      await libraryMarks(next);
     }
     if (problems.length > 0) throw new Error(`the page reported errors:\n${problems.join('\n')}`);
     console.log(`ok: ${engine} in ${((Date.now() - started) / 1000).toFixed(1)} s`);
