@@ -46,8 +46,9 @@ const char kUsage[] =
     "cursor's cell, the columns in view, the brush, the name being typed and the last message;\n"
     "a library that brickyard-level check finds problems in is said there and on standard error.\n"
     "A level left unsaved when the program ends (Esc, the window closed, SIGINT, SIGTERM,\n"
-    "SIGHUP) is kept as recovered-N.lvl in the folder and said on standard error and in a\n"
-    "message box (none with BRICKYARD_NO_MESSAGE_BOX=1); status 1 when it cannot be kept.\n";
+    "and SIGHUP where the system has one) is kept as recovered-N.lvl in the folder and said\n"
+    "on standard error and in a message box (none with BRICKYARD_NO_MESSAGE_BOX=1); status 1\n"
+    "when it cannot be kept.\n";
 
 int Usage(const std::string& message) {
   TellUser("brickyard: " + message + " (try --help)");
