@@ -17,6 +17,12 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes, std:
 bool WriteNumberedFile(const std::string& stem, const std::string& suffix, const std::string& bytes,
                        std::string* written, std::string* error);
 
+// After a rename onto path: its folder's new entry made durable on the disk (a power cut could
+// otherwise leave the folder holding the old file under the name, or neither). False with a
+// one-line reason when that could not be done; the rename itself stands. On Windows the
+// write-through move has done it already.
+bool FlushFolderOf(const std::string& path, std::string* reason);
+
 // A file written and renamed into place whose folder could not then be flushed to the disk is
 // written (WriteFileAtomically returns true), but a power cut could still undo it: the notice,
 // one line without a newline, goes to the sink, which a program sets to say it in its own

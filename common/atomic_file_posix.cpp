@@ -97,8 +97,8 @@ int PlaceWithoutReplacing(const std::string& temporary, const std::string& path)
   return 0;
 }
 
-// A rename lives in the folder: until the folder itself is flushed, a power cut can leave it
-// holding the old file under the name, or neither.
+}  // namespace
+
 bool FlushFolderOf(const std::string& path, std::string* reason) {
   const size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "."
@@ -115,7 +115,6 @@ bool FlushFolderOf(const std::string& path, std::string* reason) {
   return flushed;
 }
 
-}  // namespace
 
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error) {
   struct stat info;

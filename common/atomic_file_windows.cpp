@@ -146,6 +146,9 @@ DWORD WriteTemporary(const std::wstring& target, const std::string& bytes,
 
 }  // namespace
 
+// MOVEFILE_WRITE_THROUGH has already put the folder's new entry on the disk.
+bool FlushFolderOf(const std::string&, std::string*) { return true; }
+
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error) {
   std::wstring wide;
   if (!WindowsNameFromBytes(path, &wide)) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "atomic_file.h"
 #include "platform/pc/host_files.h"
 #include "platform/pc/internal.h"
 #include "platform/pc_services.h"
@@ -102,7 +103,7 @@ int FileRename(const char* from, const char* to) {
     flushed = false;
     reason = "input/output error";
   } else {
-    flushed = pc::HostFlushFolderOf(to, &reason);
+    flushed = FlushFolderOf(to, &reason);
   }
   if (flushed) {
     ++pc::Count.folderFlushes;

@@ -4,9 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "platform/pc/host_files.h"
 
@@ -63,27 +61,6 @@ int HostCloseHandle(int handle) { return close(handle); }
 
 int HostReplaceFile(const char* from, const char* to) {
   return std::rename(from, to) == 0 ? 0 : -1;
-}
-
-// A rename lives in the folder: until the folder itself is flushed, a power cut can leave
-// it holding the old file under the name, or neither.
-bool HostFlushFolderOf(const char* name, std::string* reason) {
-  const char* slash = std::strrchr(name, '/');
-  std::string folder = ".";
-  if (slash == name) {
-    folder = "/";
-  } else if (slash != nullptr) {
-    folder.assign(name, static_cast<size_t>(slash - name));
-  }
-  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) {
-    *reason = std::strerror(errno);
-    return false;
-  }
-  const bool flushed = fsync(fd) == 0;
-  if (!flushed) *reason = std::strerror(errno);
-  close(fd);
-  return flushed;
 }
 
 int HostRemoveFile(const char* name) { return std::remove(name) == 0 ? 0 : -1; }

@@ -73,9 +73,6 @@ int HostReplaceFile(const char* from, const char* to) {
   return MoveFileExW(wideFrom.c_str(), wideTo.c_str(), flags) != 0 ? 0 : -1;
 }
 
-// MOVEFILE_WRITE_THROUGH has already put the folder's new entry on the disk.
-bool HostFlushFolderOf(const char*, std::string*) { return true; }
-
 int HostRemoveFile(const char* name) {
   std::wstring wide;
   if (!WindowsNameFromBytes(name, &wide)) return -1;

@@ -21,9 +21,6 @@ int64_t HostHandleLength(int handle);
 int HostCloseHandle(int handle);
 // Renames from to to, replacing an existing to in one step; 0 on success.
 int HostReplaceFile(const char* from, const char* to);
-// After a rename onto name: its folder's entry made durable on the disk. False with a
-// one-line reason when that could not be done (the rename itself stands).
-bool HostFlushFolderOf(const char* name, std::string* reason);
 int HostRemoveFile(const char* name);
 
 }  // namespace pc
