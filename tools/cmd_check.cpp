@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "bricks/bricks.h"
 #include "level_tool.h"
 #include "library_check.h"
 
@@ -14,12 +15,6 @@ using Problem = LibraryProblem;
 std::string Padded(std::string text, size_t width) {
   if (text.size() < width) text.append(width - text.size(), ' ');
   return text;
-}
-
-std::string Joined(const std::vector<std::string>& parts, const char* between) {
-  std::string joined;
-  for (const std::string& part : parts) joined += (joined.empty() ? "" : between) + part;
-  return joined;
 }
 
 // A JSON string: quotes, backslashes and control bytes escaped, other bytes above 127 as
@@ -89,7 +84,8 @@ int RunCheck(const ToolOptions& options, std::string* error) {
            "},\n \"palette\": {\"claimed\": " + std::to_string(r.paletteClaimed) +
            ", \"entries\": " + std::to_string(kClaimableEntries) +
            "}, \"store\": {\"used\": " + std::to_string(r.storeUsed) +
-           ", \"bytes\": 65536},\n \"defects\": " + JsonList(r.defects) +
+           ", \"bytes\": " + std::to_string(kPixelStoreBytes) +
+           "},\n \"defects\": " + JsonList(r.defects) +
            ",\n \"warnings\": " + JsonList(r.warnings) + "}\n";
   } else if (options.quiet) {
     for (const Problem& f : r.defects) {
@@ -130,11 +126,12 @@ int RunCheck(const ToolOptions& options, std::string* error) {
     }
     text += "palette: " + std::to_string(r.paletteClaimed) + " of " +
             std::to_string(kClaimableEntries) + " entries claimed\n";
-    text += "pixel store: " + std::to_string(r.storeUsed) + " of 65536 bytes used\n";
+    text += "pixel store: " + std::to_string(r.storeUsed) + " of " +
+            std::to_string(kPixelStoreBytes) + " bytes used\n";
     text += "do not fit: " + codes(r.unfit) + "\n";
     if (r.status == 0) {
-      text += r.names == 0 ? "the list names no brick\n"
-                           : "every name loads as its file pictures it\n";
+      text +=
+          r.names == 0 ? "the list names no brick\n" : "every name loads as its file pictures it\n";
     } else {
       if (!r.wrong.empty())
         text += "shown other than their files picture them: " + codes(r.wrong) + "\n";

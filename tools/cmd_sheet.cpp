@@ -14,6 +14,7 @@
 #include "editor_library.h"
 #include "level_picture.h"
 #include "level_tool.h"
+#include "library_check.h"
 #include "palette/palette.h"
 #include "platform/pc/machine.h"
 
@@ -29,7 +30,6 @@ constexpr int kBrickLeft = 64;   // the brick's place in its slot
 constexpr int kBrickTop = 32;
 constexpr int kFooterHeight = 24;
 constexpr int kSheetWidth = kSlotsAcross * kSlotWidth;  // 640: one screen wide
-constexpr int kClaimable = 239;                         // palette entries 16..254
 
 enum class Shown { AsItsFile, Other, Missing, NoRoom };
 
@@ -104,8 +104,8 @@ void DrawFooter(int top, const std::vector<Slot>& slots, int frameTop) {
     loaded += slot.shown == Shown::AsItsFile || slot.shown == Shown::Other;
   std::string first = "Bricks.lst: " + std::to_string(slots.size()) +
                       " names: " + std::to_string(loaded) + " loaded; " +
-                      std::to_string(PaletteFill - 16) + " of " + std::to_string(kClaimable) +
-                      " free colours claimed";
+                      std::to_string(PaletteFill - 16) + " of " +
+                      std::to_string(kClaimableEntries) + " free colours claimed";
   DrawText(0, y + 4, first, kWhite);
   DrawText(0, y + 14, "code hex, name", kWhite);
   DrawText(15 * 8, y + 14, "missing/no room", kLightRed);

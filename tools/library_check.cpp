@@ -15,12 +15,6 @@
 
 namespace {
 
-std::string Joined(const std::vector<std::string>& parts, const char* between) {
-  std::string joined;
-  for (const std::string& part : parts) joined += (joined.empty() ? "" : between) + part;
-  return joined;
-}
-
 LibraryReport Failed(LibraryReport report, const std::string& message) {
   report.status = 2;
   report.error = message;
@@ -49,6 +43,12 @@ LibraryProblem LongCommentFinding(const std::string& note, const LongComment& co
 }
 
 }  // namespace
+
+std::string Joined(const std::vector<std::string>& parts, const char* between) {
+  std::string joined;
+  for (const std::string& part : parts) joined += (joined.empty() ? "" : between) + part;
+  return joined;
+}
 
 LibraryReport CheckLibrary(const std::string& folder, const std::string& looked) {
   LibraryReport report;

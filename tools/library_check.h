@@ -8,6 +8,9 @@
 
 constexpr int kClaimableEntries = 239;  // palette entries 16..254
 
+// The parts with between between each two: "a, b, c".
+std::string Joined(const std::vector<std::string>& parts, const char* between);
+
 // A defect (the editor shows other than the list and its files say) or a warning.
 // kind is one of the words the manual lists for check --json.
 struct LibraryProblem {
@@ -31,9 +34,9 @@ struct LibraryReport {
   std::string error;  // status 2: why, on one line
   std::string folder, listPath;
   int names = 0, loaded = 0, asPictured = 0, missing = 0, unreadable = 0, hidden = 0;
-  std::vector<int> wrong, unfit;  // codes shown otherwise; codes that do not fit
-  int paletteClaimed = 0;         // of kClaimableEntries
-  uint32_t storeUsed = 0;         // of the pixel store's 65536 bytes
+  std::vector<int> wrong, unfit;             // codes shown otherwise; codes that do not fit
+  int paletteClaimed = 0;                    // of kClaimableEntries
+  uint32_t storeUsed = 0;                    // of the pixel store's 65536 bytes
   std::vector<LibraryProblem> listFindings;  // the list's own, as found
   std::vector<LibraryBrick> bricks;
   std::vector<LibraryProblem> defects, warnings;  // all findings, list first, then by code

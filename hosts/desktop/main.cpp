@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "app/app.h"
+#include "atomic_file.h"
 #include "brickyard_version.h"
 #include "default_folder.h"
 #include "desktop.h"
@@ -137,6 +138,8 @@ int main(int argc, char** argv) {
   UseBinaryStandardStreams();
   pc::SetFileNoticeSink(
       [](const char* text) { TellUser(std::string("brickyard: warning: ") + text); });
+  // The kept level's write (recovered-N.lvl, --new's copies) tells its notices the same way.
+  SetWriteNoticeSink([](const std::string& text) { TellUser("brickyard: warning: " + text); });
   std::string directory, newFolder, place;
   bool makeFolder = false;
   int scale = 0;  // 0: chosen to fit the screen
