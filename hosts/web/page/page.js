@@ -38,6 +38,9 @@ window.brickyard = (function () {
   var statusLine = document.getElementById('status');
   var lastGrid = null;
   var draftTimer = null;
+  // False once this page knows its storage holds no draft: dropping it again is then a no-op
+  // (the status changes at every cursor move).
+  var draftMayExist = true;
 
   function bytesToBase64(bytes) {
     var binary = '';
@@ -56,9 +59,11 @@ window.brickyard = (function () {
     draftTimer = null;
     try {
       if (status.unsaved && lastGrid) {
+        draftMayExist = true;
         localStorage.setItem(DRAFT, JSON.stringify({grid: bytesToBase64(lastGrid), level: status.levelName}));
       } else {
         localStorage.removeItem(DRAFT);
+        draftMayExist = false;
       }
     } catch (error) {
       console.warn('brickyard: the unsaved level cannot be kept in this browser:', error);
@@ -74,8 +79,10 @@ window.brickyard = (function () {
   function dropDraft() {
     if (draftTimer) clearTimeout(draftTimer);
     draftTimer = null;
+    if (!draftMayExist) return;
     try {
       localStorage.removeItem(DRAFT);
+      draftMayExist = false;
     } catch (error) {
       // storage refused: there is no draft either
     }
