@@ -15,9 +15,12 @@ namespace {
 bool PressClaimed = false;  // the last key event gave a keystroke (or Alt+Enter) itself
 
 // A full buffer drops the keystroke, as the BIOS does.
+// The designer's own key wins over what the typist was typing.
 void Push(const HostKey& key) {
   PcKeystroke stroke;
-  if (TranslateKey(key, &stroke)) pc::PushKeystroke(stroke.character, stroke.scanCode);
+  if (!TranslateKey(key, &stroke)) return;
+  CancelTyping();
+  pc::PushKeystroke(stroke.character, stroke.scanCode);
 }
 
 struct KeyName {
@@ -113,6 +116,7 @@ void Text(const char* utf8) {
 }  // namespace
 
 void HandleEvent(const SDL_Event& event) {
+  if (HandlePointerEvent(event)) return;
   if (event.type == SDL_QUIT) {
     QuitRequested = true;
   } else if (event.type == SDL_KEYDOWN) {
