@@ -144,6 +144,9 @@ void OnHostEvent(pc::HostEvent event) {
     if (HandToTypist(item, view)) continue;
     switch (item.kind) {
       case ScriptItem::Kind::Shot:
+        if (RecordWaits > 0) Record += "wait " + std::to_string(RecordWaits) + "\n";
+        RecordWaits = 0;
+        Record += "shot \"" + item.path + "\"\n";
         TakeShot(item.path);
         continue;
       case ScriptItem::Kind::Wait:
