@@ -51,8 +51,10 @@ bool LevelLost();              // it was unsaved and could not be kept
 bool HandlePointerEvent(const SDL_Event& event);  // false: not the pointer's
 void OpenLevelOnceUp(const std::string& level);   // a level file in the working folder
 void CancelTyping();
+void AskUndo(bool undo);  // Ctrl+Z; false: Ctrl+Shift+Z or Ctrl+Y
 void TypeAtKeyTest();
-std::string TypistTitleNote();  // " · going to (24,3)…", or why the last wish was not typed
+// " · undo: 3 steps · going to (24,3)…", or why the last wish was not typed.
+std::string TypistTitleNote();
 
 // Pacing at the virtual PC's host hook: one picture per display refresh.
 void StartPacing(bool fast);

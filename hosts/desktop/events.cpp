@@ -80,6 +80,12 @@ void KeyDown(const SDL_KeyboardEvent& event) {
     PressClaimed = true;
     return;
   }
+  // Undo and redo are the host's: the editor gives Ctrl with a letter no use.
+  if (key.ctrl && !key.alt && (sym == SDLK_z || sym == SDLK_y)) {
+    AskUndo(sym == SDLK_z && !key.shift);
+    PressClaimed = true;
+    return;
+  }
   key.named = NamedOf(sym, (mod & KMOD_NUM) != 0);
   if (key.named == NamedKey::None) {
     // With Ctrl or Alt (not both: that may be AltGr) a letter or digit types no usable

@@ -1,6 +1,7 @@
-// The mouse over the window and a level opened or dropped, typed as keys by the typist
-// (hosts/shared/typist.h, gestures.h). The renderer's logical size gives mouse positions in
-// the PC screen's pixels, whatever the window's size and scale: the picture is centred in it.
+// The mouse over the window, a level opened or dropped, and undo and redo, typed as keys by
+// the typist (hosts/shared/typist.h, gestures.h, history.h). The renderer's logical size gives
+// mouse positions in the PC screen's pixels, whatever the window's size and scale: the picture is
+// centred in it.
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -8,6 +9,7 @@
 #include "desktop.h"
 #include "editor_view.h"
 #include "gestures.h"
+#include "history.h"
 #include "path_bytes.h"
 #include "typist.h"
 
@@ -15,6 +17,7 @@ namespace {
 
 Typist TheTypist;
 Gestures Pointer(&TheTypist);
+History Steps;
 EditorView Shown;       // the editor at the last keyboard test
 bool EditorUp = false;  // a keyboard test came: the editor is running
 std::string Notice;     // why the last wish was not typed, until the next one is
@@ -90,9 +93,18 @@ void CancelTyping() {
   Pointer.Up();
 }
 
+void AskUndo(bool undo) {
+  if (!EditorUp) return;
+  if (!Steps.Busy()) CancelTyping();  // a pointer's plan gives way; an undo's goes on
+  undo ? Steps.Undo() : Steps.Redo();
+}
+
 void TypeAtKeyTest() {
   EditorUp = true;
   ReadEditorView(&Shown);
+  const std::string notice = Steps.Notice();
+  Steps.AtKeyTest(Shown, pc::KeystrokesWaiting(), &TheTypist, Pointer.Pressed());
+  if (Steps.Notice() != notice && !Steps.Notice().empty()) Notice = Steps.Notice();
   PcKeystroke key;
   if (TheTypist.AtKeyTest(Shown, pc::KeystrokesWaiting(), &key)) {
     pc::PushKeystroke(key.character, key.scanCode);
@@ -101,6 +113,8 @@ void TypeAtKeyTest() {
 }
 
 std::string TypistTitleNote() {
-  if (!TheTypist.Progress().empty()) return " · " + TheTypist.Progress();
-  return Notice.empty() ? "" : " · " + Notice;
+  std::string note;
+  if (!Steps.StatusText().empty()) note += " · " + Steps.StatusText();
+  if (!TheTypist.Progress().empty()) return note + " · " + TheTypist.Progress();
+  return Notice.empty() ? note : note + " · " + Notice;
 }

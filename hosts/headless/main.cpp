@@ -15,6 +15,7 @@
 #include "brickyard_version.h"
 #include "editor_view.h"
 #include "gestures.h"
+#include "history.h"
 #include "one_line.h"
 #include "platform/pc/machine.h"
 #include "png_file.h"
@@ -45,6 +46,7 @@ long WaitLeft = 0;
 int Status = 0;
 Typist TheTypist;
 Gestures Pointer(&TheTypist);
+History Steps;
 std::string Record;    // the run's keys and waits, as a script
 long RecordWaits = 0;  // frames with no key since the last recorded key
 
@@ -97,6 +99,12 @@ bool HandToTypist(const ScriptItem& item, const EditorView& view) {
     case Kind::Save:
       Say(TheTypist.Save(item.path));
       return true;
+    case Kind::Undo:
+      Steps.Undo();
+      return true;
+    case Kind::Redo:
+      Steps.Redo();
+      return true;
     default:
       return false;
   }
@@ -121,6 +129,9 @@ void OnHostEvent(pc::HostEvent event) {
   EditorView view;
   ReadEditorView(&view);
   TheTypist.See(view);
+  const std::string notice = Steps.Notice();
+  Steps.AtKeyTest(view, pc::KeystrokesWaiting(), &TheTypist, Pointer.Pressed());
+  if (Steps.Notice() != notice) Say(Steps.Notice());
   if (WaitLeft > 0) {
     --WaitLeft;
     TypistsFrame(view);
@@ -128,7 +139,7 @@ void OnHostEvent(pc::HostEvent event) {
   }
   for (;;) {
     if (Next == Items.size()) {
-      if (TheTypist.Busy()) {
+      if (TheTypist.Busy() || Steps.Busy()) {
         TypistsFrame(view);
       } else {
         Push(PcKeystroke{27, 1});
@@ -136,7 +147,7 @@ void OnHostEvent(pc::HostEvent event) {
       return;
     }
     const ScriptItem& item = Items[Next];
-    if (item.kind == ScriptItem::Kind::Idle && TheTypist.Busy()) {
+    if (item.kind == ScriptItem::Kind::Idle && (TheTypist.Busy() || Steps.Busy())) {
       TypistsFrame(view);
       return;
     }

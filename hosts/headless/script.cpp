@@ -39,7 +39,8 @@ const std::map<std::string, ScriptItem::Kind>& PointerWords() {
   static const std::map<std::string, Kind> words = {
       {"press", Kind::Press},     {"press2", Kind::PressSecond}, {"move", Kind::Move},
       {"release", Kind::Release}, {"wheel", Kind::Wheel},        {"load", Kind::Load},
-      {"save", Kind::Save},       {"idle", Kind::Idle},
+      {"save", Kind::Save},       {"idle", Kind::Idle},          {"undo", Kind::Undo},
+      {"redo", Kind::Redo},
   };
   return words;
 }

@@ -8,7 +8,22 @@
 struct ScriptItem {
   // Pointer items and loads and saves go to the typist (hosts/shared/typist.h), which types
   // their keys while the script goes on; Idle waits for it to finish.
-  enum class Kind { Key, Wait, Shot, Press, PressSecond, Move, Release, Wheel, Load, Save, Idle };
+  // Undo and Redo go to the history (hosts/shared/history.h), which types them the same way.
+  enum class Kind {
+    Key,
+    Wait,
+    Shot,
+    Press,
+    PressSecond,
+    Move,
+    Release,
+    Wheel,
+    Load,
+    Save,
+    Idle,
+    Undo,
+    Redo
+  };
   Kind kind = Kind::Key;
   uint8_t character = 0;  // Key: the character byte, 0 for an extended key
   uint8_t scanCode = 0;   // Key: the scan code

@@ -7,7 +7,14 @@ namespace {
 
 constexpr int kColumns = 32, kRows = 20, kVisibleColumns = 20, kLongestName = 30;
 
-std::string Cell(int x, int y) { return "(" + std::to_string(x) + "," + std::to_string(y) + ")"; }
+std::string Cell(int x, int y) {
+  std::string text = std::to_string(x);
+  text.insert(text.begin(), '(');
+  text += ',';
+  text += std::to_string(y);
+  text += ')';
+  return text;
+}
 
 std::string OnGrid(int x, int y) {
   if (x >= 0 && x < kColumns && y >= 0 && y < kRows) return "";
@@ -108,6 +115,10 @@ void Typist::Expand(const Wish& wish, TypedState* state, std::vector<PcKeystroke
       *progress = (wish.restores ? "back to brush " : "brush ") + std::to_string(wish.n) + "…";
       PlanBrush(state, wish.n, keys);
       break;
+    case Wish::Kind::Keys:
+      *progress = wish.name;
+      for (const PcKeystroke& key : wish.keys) type(key);
+      break;
     case Wish::Kind::Load:
     case Wish::Kind::Save:
       *progress = (wish.kind == Wish::Kind::Load ? "loading " : "saving ") + wish.name + "…";
@@ -200,6 +211,14 @@ std::string Typist::Save(const std::string& name) {
   Wish wish;
   wish.kind = Wish::Kind::Save;
   wish.name = name;
+  return Add(wish);
+}
+
+std::string Typist::Type(const std::vector<PcKeystroke>& keys, const std::string& progress) {
+  Wish wish;
+  wish.kind = Wish::Kind::Keys;
+  wish.keys = keys;
+  wish.name = progress;
   return Add(wish);
 }
 

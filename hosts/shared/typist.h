@@ -56,6 +56,8 @@ class Typist {
   std::string Brush(int n);
   std::string Load(const std::string& name);
   std::string Save(const std::string& name);
+  // Keys planned elsewhere (an undo), from the editor as it stands when they are typed.
+  std::string Type(const std::vector<PcKeystroke>& keys, const std::string& progress);
 
   // A key of the designer's own, or anything else that ends the plans: the rest is dropped.
   void Cancel();
@@ -81,13 +83,14 @@ class Typist {
 
  private:
   struct Wish {
-    enum class Kind { GoTo, Place, Erase, Brush, Load, Save };
+    enum class Kind { GoTo, Place, Erase, Brush, Load, Save, Keys };
     Kind kind = Kind::GoTo;
     int x = 0, y = 0, n = 0;
-    std::string name;
-    bool restores = false;  // Brush: the way back after erasures
-    TypedState before;      // the plan's end before this wish
-    int keyCount = 0;       // its keys, as planned from there
+    std::string name;               // Load, Save: the level; Keys: the progress line
+    std::vector<PcKeystroke> keys;  // Keys
+    bool restores = false;          // Brush: the way back after erasures
+    TypedState before;              // the plan's end before this wish
+    int keyCount = 0;               // its keys, as planned from there
   };
   std::string Add(Wish wish);
   // The keys of a wish from the state given, and its progress line; *state moves on.

@@ -21,6 +21,7 @@
 #include "dom_keys.h"
 #include "editor_view.h"
 #include "gestures.h"
+#include "history.h"
 #include "keep_level.h"
 #include "level_watch.h"
 #include "pc_keys.h"
@@ -49,6 +50,7 @@ EditorView View;
 std::string KeptText;  // what the last keeping of the level said, for the page
 Typist TheTypist;      // what the page asks for, typed as keys
 Gestures Pointer(&TheTypist);
+History Steps;             // undo and redo, typed the same way
 std::string TypistNotice;  // why the last wish was not typed, until the next one is
 
 // page.js keeps these: the display's refreshes, the painted canvas, the folder.
@@ -153,6 +155,9 @@ void FeedKeyboard() {
   }
   if (!QueuedKeys.empty() || Watch == nullptr) return;
   ReadEditorView(&View);
+  const std::string notice = Steps.Notice();
+  Steps.AtKeyTest(View, pc::KeystrokesWaiting(), &TheTypist, Pointer.Pressed());
+  if (Steps.Notice() != notice && !Steps.Notice().empty()) TypistNotice = Steps.Notice();
   PcKeystroke key;
   if (TheTypist.AtKeyTest(View, pc::KeystrokesWaiting(), &key)) {
     pc::PushKeystroke(key.character, key.scanCode);
@@ -200,7 +205,19 @@ void OnConsole(const char* text, size_t length) { ConsoleText.append(text, lengt
 // has no use for them. Ctrl with Alt is how browsers report AltGr, which types text. Every
 // key the PC takes is kept from the browser, F5 and Tab too, and so is every Alt
 // combination, lest Alt+Left leave the page.
+void AskUndo(bool undo) {
+  if (!Steps.Busy()) TheTypist.Cancel(), Pointer.Up();  // an undo's own typing goes on
+  undo ? Steps.Undo() : Steps.Redo();
+}
+
 EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
+  // Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y are the host's undo and redo.
+  const std::string letter = event->key;
+  if (event->ctrlKey && !event->altKey && !event->metaKey &&
+      (letter == "z" || letter == "Z" || letter == "y" || letter == "Y")) {
+    AskUndo((letter == "z" || letter == "Z") && !event->shiftKey);
+    return EM_TRUE;
+  }
   if (event->metaKey || (event->ctrlKey && !event->altKey)) return EM_FALSE;
   HostKey key;
   PcKeystroke stroke;
@@ -261,6 +278,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE int BrickyardTypeSave(const char* name) {
 // The key bar: a PC keystroke as the designer's own (it cancels what the typist types).
 extern "C" EMSCRIPTEN_KEEPALIVE void BrickyardPressKey(int character, int scanCode) {
   TakeKey(PcKeystroke{static_cast<uint8_t>(character), static_cast<uint8_t>(scanCode)});
+}
+// The Undo and Redo buttons (Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y on the canvas do the same).
+extern "C" EMSCRIPTEN_KEEPALIVE void BrickyardUndo() { AskUndo(true); }
+extern "C" EMSCRIPTEN_KEEPALIVE void BrickyardRedo() { AskUndo(false); }
+// brickyardStatus.undo and .redo: the steps each way.
+extern "C" EMSCRIPTEN_KEEPALIVE int BrickyardUndoSteps() { return Steps.UndoSteps(); }
+extern "C" EMSCRIPTEN_KEEPALIVE int BrickyardRedoSteps() { return Steps.RedoSteps(); }
+// "undo: 3 steps · redo: 1 step" while the history is not empty, else "".
+extern "C" EMSCRIPTEN_KEEPALIVE const char* BrickyardHistoryText() {
+  static std::string text;
+  text = Steps.StatusText();
+  return text.c_str();
 }
 // brickyardStatus.typing: keys still planned, 0 when idle.
 extern "C" EMSCRIPTEN_KEEPALIVE int BrickyardTyping() { return TheTypist.KeysLeft(); }
