@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The desktop editor's mouse and the level it is given, under a real X server: clicks, a
 # drag, the wheel, the right button and the brush selector made with xdotool give the level
-# that the same edits typed as keys give on the headless host; `brickyard -C DIR castle.lvl`
+# that the same edits typed as keys give on the headless host, and Ctrl+Z back to the start
+# and Ctrl+Y to the end give the grids those keys made; `brickyard -C DIR castle.lvl`
 # (and a level's full path, a Windows one under Wine) opens on that level, title and grid;
 # a name the prompt cannot take is said in the title and nothing is loaded.
 # Arguments: build folder, source folder.
@@ -108,20 +109,57 @@ point cell 6 3 && point cell 8 3 && point cell 8 5 && point cell 8 6
 xdotool mouseup 1
 point cell 2 10 && xdotool click 3
 # The selector shows the brush as it stands: the brush comes back first.
-expect_title "new level (unsaved) in $f · (2,10) · columns 0–19 of 32 · brush 3: yellow.bmp"
+expect_title "new level (unsaved) in $f · (2,10) · columns 0–19 of 32 · brush 3: yellow.bmp · undo: 1 step"
 point at 30 440 && xdotool click 1
 point cell 12 12 && xdotool click 1 && sleep 0.1 && xdotool click 1
-expect_title "new level (unsaved) in $f · (12,12) · columns 0–19 of 32 · brush 4: lime.bmp"
-xdotool key shift+F1
-xdotool type --delay 40 "p.lvl"
+expect_title "new level (unsaved) in $f · (12,12) · columns 0–19 of 32 · brush 4: lime.bmp · undo: 2 steps"
+xdotool key --delay 40 minus space
+expect_title "new level (unsaved) in $f · (12,12) · columns 0–19 of 32 · brush 3: yellow.bmp · undo: 3 steps"
+save() {
+  xdotool key shift+F1
+  xdotool type --delay 40 "$1"
+  xdotool key Return
+  for _ in $(seq 100); do [ -f "$work/pointer/$1" ] && break; sleep 0.1; done
+  [ -f "$work/pointer/$1" ] || fail "$1 was not saved"
+}
+save p.lvl
+xdotool key shift+F2
+xdotool type --delay 40 "demo.lvl"
 xdotool key Return
-for _ in $(seq 100); do [ -f "$work/pointer/p.lvl" ] && break; sleep 0.1; done
+expect_title "demo.lvl in $f · (12,12) · columns 0–19 of 32 · brush 3: yellow.bmp · undo: 4 steps"
+
+# Undo to the start and redo to the end: Ctrl+Z undoes the load by typing the load of p.lvl,
+# which holds the level before it, then the placements; Ctrl+Shift+Z and Ctrl+Y redo. The
+# cursor and the brush stay where they were.
+expect_steps() {
+  for _ in $(seq 200); do
+    case "$(title)" in *"(12,12) · columns 0–19 of 32 · brush 3: yellow.bmp · $1 — Brickyard") return ;; esac
+    sleep 0.1
+  done
+  fail "the title is \"$(title)\", not one ending in \"$1\""
+}
+xdotool key ctrl+z
+expect_steps "undo: 3 steps · redo: 1 step"
+save m.lvl
+xdotool key --delay 100 ctrl+z ctrl+z ctrl+z
+expect_steps "undo: 0 steps · redo: 4 steps"
+save u.lvl
+xdotool key --delay 100 ctrl+shift+z ctrl+y ctrl+y
+expect_steps "undo: 3 steps · redo: 1 step"
+save n.lvl
+xdotool key ctrl+y
+expect_steps "undo: 4 steps"
+save r.lvl
 stop_editor pointer
+cmp "$work/pointer/m.lvl" "$work/pointer/p.lvl" || fail "undoing the load did not give the level before it"
+cmp "$work/pointer/n.lvl" "$work/pointer/p.lvl" || fail "redoing the placements did not give the level they made"
+cmp "$work/pointer/u.lvl" <(head -c 640 /dev/zero) || fail "undoing every step did not give the empty grid"
+cmp "$work/pointer/r.lvl" "$work/pointer/demo.lvl" || fail "redoing every step did not give the session's level"
 "$reference" -C "$work/keys" --keys '
   right right right right right down down down plus plus plus space
   right space right space right space down space down space down space
   minus minus minus left left left left left left down down down down space plus plus plus
-  plus right right right right right right right right right right down down space
+  plus right right right right right right right right right right down down space minus space
   shift+f1 "p.lvl" enter' >"$work/keys.out" 2>&1 || fail "headless run: $(cat "$work/keys.out")"
 cmp "$work/pointer/p.lvl" "$work/keys/p.lvl" || fail "the pointer's level is not the keys' level"
 [ "$(tr -d '\0' <"$work/pointer/p.lvl" | wc -c)" -gt 5 ] || fail "the pointer placed no bricks"
@@ -150,4 +188,4 @@ start_editor spaced -C "$work/spaced" "my castle.lvl"
 expect_title "new level in $(shown "$work/spaced") · (0,0) · columns 0–19 of 32 · eraser · cannot load my castle.lvl: the prompt takes no spaces"
 stop_editor spaced
 
-echo "desktop pointer: clicks, a drag, the wheel, the right button and the selector give the keys' level; a level given opens"
+echo "desktop pointer: clicks, a drag, the wheel, the right button and the selector give the keys' level; undo to the start and redo to the end; a level given opens"

@@ -51,6 +51,7 @@ void OpenLevelOnceUp(const std::string& level) {
   std::string name;
   const std::string why = LevelNameHere(level, &name);
   Notice = why.empty() ? TheTypist.Load(name) : "not loaded: " + why;
+  if (Notice.empty()) Steps.StartAfterTyping();
 }
 
 bool HandlePointerEvent(const SDL_Event& event) {

@@ -291,8 +291,13 @@ void History::Plan(bool undo, const EditorView& view, Typist* typist) {
 void History::AtKeyTest(const EditorView& view, size_t keysWaiting, Typist* typist,
                         bool pointerHeld) {
   const LevelGrid640& grid = view.grid;
-  if (!seen_) seen_ = true, last_ = grid;
   const bool idle = keysWaiting == 0 && !typist->Busy();
+  if (starting_) {
+    if (!idle) return;
+    starting_ = false;
+    seen_ = false;
+  }
+  if (!seen_) seen_ = true, last_ = grid;
   if (replay_ != Replay::None) {
     if (idle) Finish(grid);
   } else if (grid != last_) {

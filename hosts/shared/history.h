@@ -40,6 +40,10 @@ class History {
   // an undo or redo asked for is planned here, when nothing else is being typed.
   void AtKeyTest(const EditorView& view, size_t keysWaiting, Typist* typist, bool pointerHeld);
 
+  // The level the typist is opening (a level given to the program) is where the history
+  // starts: what is typed until the typist is done is no step.
+  void StartAfterTyping() { starting_ = true; }
+
   // Ctrl+Z, Ctrl+Shift+Z, Ctrl+Y: planned in turn, each after the one before is typed.
   void Undo() { asked_.push_back(true); }
   void Redo() { asked_.push_back(false); }
@@ -64,6 +68,7 @@ class History {
   void Plan(bool undo, const EditorView& view, Typist* typist);
 
   bool seen_ = false;
+  bool starting_ = false;
   LevelGrid640 last_{};
   std::vector<Step> steps_;  // oldest first; done_ of them are on the grid
   size_t done_ = 0;
