@@ -290,7 +290,8 @@ HeadlessRun Headless(const std::string& folder, const std::string& keys,
 }
 
 // A random session of presses, drags, the second button, the wheel, the selector, saves and
-// loads (of saved levels and of a missing one), some waited for and some typed behind others.
+// loads (of saved levels and of a missing one), undos and redos, some waited for and some
+// typed behind others.
 std::string RandomSession(std::mt19937* random, int gestures) {
   auto pick = [&](int low, int high) {
     return std::uniform_int_distribution<int>(low, high)(*random);
@@ -336,6 +337,7 @@ std::string RandomSession(std::mt19937* random, int gestures) {
         break;
     }
     if (pick(0, 2) == 0) script += "idle ";
+    if (pick(0, 5) == 0) script += pick(0, 2) != 0 ? "undo " : "redo ";
   }
   return script + "idle save last.lvl idle shot last.png";
 }
