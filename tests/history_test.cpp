@@ -24,6 +24,11 @@ namespace {
 
 const std::string kSamples = std::string(BRICKYARD_SOURCE_DIR) + "/samples";
 
+// stem, n and suffix, appended (GCC 12 warns of a false overlap for "s" + a number).
+std::string NumberedName(const char* stem, int n, const char* suffix) {
+  return std::string(stem).append(std::to_string(n)).append(suffix);
+}
+
 // The history's model of a placement against the editor's own PlaceBrush, on random columns
 // of normal and tall codes (and codes under tall bricks, as a loaded level may hold).
 TEST(HistoryTest, PlacementModelIsTheEditors) {
@@ -195,7 +200,7 @@ TEST(HistorySessionTest, UndoAllGivesTheStartAndRedoAllTheEnd) {
     return std::uniform_int_distribution<int>(low, high)(random);
   };
   for (int session = 0; session < 4; ++session) {
-    const std::string folder = ScratchFolder("history" + std::to_string(session));
+    const std::string folder = ScratchFolder(NumberedName("history", session, ""));
     CopyFolder(kSamples, folder);
     Host host;
     int saves = 0;
@@ -240,10 +245,10 @@ TEST(HistorySessionTest, UndoAllGivesTheStartAndRedoAllTheEnd) {
         }
         default: {
           // The level on screen is saved first, so that a file holds it for the undo.
-          const std::string name = "s" + std::to_string(saves++) + ".lvl";
+          const std::string name = NumberedName("s", saves++, ".lvl");
           host.Then([=](Host& h) {
             h.typist.Save(name);
-            if (saved >= 0) h.typist.Load("s" + std::to_string(saved) + ".lvl");
+            if (saved >= 0) h.typist.Load(NumberedName("s", saved, ".lvl"));
           });
           break;
         }

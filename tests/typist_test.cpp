@@ -19,6 +19,11 @@ namespace {
 
 const std::string kSamples = std::string(BRICKYARD_SOURCE_DIR) + "/samples";
 
+// stem, n and suffix, appended (GCC 12 warns of a false overlap for "s" + a number).
+std::string NumberedName(const char* stem, int n, const char* suffix) {
+  return std::string(stem).append(std::to_string(n)).append(suffix);
+}
+
 EditorView ViewOf(int x, int y, int scroll, int brush, int bricks, int prompt = 0) {
   EditorView view;
   view.cursorX = static_cast<int16_t>(x);
@@ -325,11 +330,11 @@ std::string RandomSession(std::mt19937* random, int gestures) {
                   " release ";
         break;
       case 7:
-        script += "save s" + std::to_string(saved++) + ".lvl ";
+        script += NumberedName("save s", saved++, ".lvl ");
         break;
       case 8:
-        script += saved > 0 ? "load s" + std::to_string(pick(0, saved - 1)) + ".lvl "
-                            : "load missing.lvl ";
+        script +=
+            saved > 0 ? NumberedName("load s", pick(0, saved - 1), ".lvl ") : "load missing.lvl ";
         break;
       default:
         script +=
@@ -346,8 +351,8 @@ TEST(TypistSessionTest, RandomPointerSessionsEqualTheirKeysTypedAlone) {
   std::mt19937 random(2801);
   for (int session = 0; session < 6; ++session) {
     const std::string script = RandomSession(&random, 40);
-    const std::string pointer = ScratchFolder("pointer" + std::to_string(session));
-    const std::string keys = ScratchFolder("keys" + std::to_string(session));
+    const std::string pointer = ScratchFolder(NumberedName("pointer", session, ""));
+    const std::string keys = ScratchFolder(NumberedName("keys", session, ""));
     CopyFolder(kSamples, pointer);
     CopyFolder(kSamples, keys);
     const HeadlessRun run = Headless(pointer, script, pointer + "/typed.keys");
@@ -357,7 +362,7 @@ TEST(TypistSessionTest, RandomPointerSessionsEqualTheirKeysTypedAlone) {
     ASSERT_EQ(replay.status, 0) << replay.errors;
     int saves = 0;
     for (int n = 0; n < 40; ++n) {
-      const std::string name = "/s" + std::to_string(n) + ".lvl";
+      const std::string name = NumberedName("/s", n, ".lvl");
       const bool here = std::filesystem::exists(pointer + name);
       EXPECT_EQ(here, std::filesystem::exists(keys + name)) << session << name;
       if (!here) continue;
@@ -371,7 +376,7 @@ TEST(TypistSessionTest, RandomPointerSessionsEqualTheirKeysTypedAlone) {
     EXPECT_NE(typed.find("byte:32"), std::string::npos) << "no placement in session " << session;
     EXPECT_GT(saves, 0) << session;
     for (int n = 0; n < 40; ++n) {
-      const std::string name = "/shot" + std::to_string(n) + ".png";
+      const std::string name = NumberedName("/shot", n, ".png");
       if (!std::filesystem::exists(pointer + name)) continue;
       EXPECT_EQ(ReadFile(pointer + name), ReadFile(keys + name)) << session << name;
     }

@@ -290,6 +290,7 @@ void History::Plan(bool undo, const EditorView& view, Typist* typist) {
 
 void History::AtKeyTest(const EditorView& view, size_t keysWaiting, Typist* typist,
                         bool pointerHeld) {
+  typist->See(view);  // the typist plans undo's keys from the editor as it stands now
   const LevelGrid640& grid = view.grid;
   const bool idle = keysWaiting == 0 && !typist->Busy();
   if (starting_) {

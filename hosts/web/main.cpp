@@ -147,17 +147,21 @@ void AwaitRefresh() {
   LastYieldMs = emscripten_get_now();
 }
 
-// The designer's keys first; the typist's, one a keyboard test, only when none wait.
+// The history sees every frame; the designer's keys go first, the typist's one a keyboard
+// test and only when none wait.
 void FeedKeyboard() {
-  while (!QueuedKeys.empty() &&
-         pc::PushKeystroke(QueuedKeys.front().character, QueuedKeys.front().scanCode)) {
+  if (Watch != nullptr) {
+    ReadEditorView(&View);
+    const std::string notice = Steps.Notice();
+    Steps.AtKeyTest(View, QueuedKeys.size() + pc::KeystrokesWaiting(), &TheTypist,
+                    Pointer.Pressed());
+    if (Steps.Notice() != notice && !Steps.Notice().empty()) TypistNotice = Steps.Notice();
+  }
+  while (!QueuedKeys.empty() && pc::PushKeystroke(QueuedKeys.front().character,
+                                                  QueuedKeys.front().scanCode)) {
     QueuedKeys.pop_front();
   }
   if (!QueuedKeys.empty() || Watch == nullptr) return;
-  ReadEditorView(&View);
-  const std::string notice = Steps.Notice();
-  Steps.AtKeyTest(View, pc::KeystrokesWaiting(), &TheTypist, Pointer.Pressed());
-  if (Steps.Notice() != notice && !Steps.Notice().empty()) TypistNotice = Steps.Notice();
   PcKeystroke key;
   if (TheTypist.AtKeyTest(View, pc::KeystrokesWaiting(), &key)) {
     pc::PushKeystroke(key.character, key.scanCode);
