@@ -31,7 +31,7 @@ EditorView ViewOf(int x, int y, int scroll, int brush, int bricks, int prompt = 
   view.scrollX = static_cast<int16_t>(scroll);
   view.brush = static_cast<int16_t>(brush);
   view.brickCount = static_cast<uint16_t>(bricks);
-  view.promptMode = static_cast<uint8_t>(prompt);
+  view.promptMode = static_cast<decltype(view.promptMode)>(prompt);
   return view;
 }
 
@@ -52,7 +52,7 @@ std::vector<PcKeystroke> TypeAll(Typist* typist, EditorView* view) {
     view->cursorY = static_cast<int16_t>(state.cursorY);
     view->scrollX = static_cast<int16_t>(state.scrollX);
     view->brush = static_cast<int16_t>(state.brush);
-    view->promptMode = static_cast<uint8_t>(state.promptMode);
+    view->promptMode = static_cast<decltype(view->promptMode)>(state.promptMode);
   }
   return keys;
 }

@@ -30,7 +30,7 @@ TypedState TypedStateOf(const EditorView& view) {
   state.scrollX = view.scrollX;
   state.brush = view.brush;
   state.brickCount = view.brickCount;
-  state.promptMode = view.promptMode;
+  state.promptMode = static_cast<int>(view.promptMode);  // 0 closed, 1 save, 2 load
   return state;
 }
 
