@@ -154,6 +154,11 @@ class Host {
     typist.Cancel();
     PushKey(key.character, key.scanCode);
   }
+  // `action` at the keyboard test `frames` tests from now, busy or not.
+  void After(int frames, Action action) {
+    countdown_ = frames;
+    timed_ = std::move(action);
+  }
 
   Typist typist;
   Gestures pointer{&typist};
@@ -165,6 +170,10 @@ class Host {
     ReadEditorView(&view);
     typist.See(view);
     history.AtKeyTest(view, 0, &typist, pointer.Pressed());
+    if (countdown_ > 0 && --countdown_ == 0) {
+      timed_(*this);
+      return true;
+    }
     PcKeystroke key;
     if (typist.AtKeyTest(view, 0, &key)) {
       PushKey(key.character, key.scanCode);
@@ -179,6 +188,8 @@ class Host {
   }
 
   std::deque<Action> actions_;
+  int countdown_ = 0;
+  Action timed_;
 };
 
 LevelGrid640 Grid() {
@@ -291,6 +302,54 @@ TEST(HistorySessionTest, UndoAllGivesTheStartAndRedoAllTheEnd) {
     host.Run(folder);
     EXPECT_GT(steps, 10) << session;
     EXPECT_NE(end, LevelGrid640{}) << session;
+  }
+}
+
+// A key of the designer's own while undo types: the rest is dropped, and the history stays
+// true to the grid. Stopped before its first placement, the step is still there to undo;
+// stopped between its two placements, what was typed is a step of its own.
+TEST(HistorySessionTest, AKeyTypedWhileUndoTypesLeavesTheHistoryTrue) {
+  const std::string folder = ScratchFolder("history-cancel");
+  CopyFolder(kSamples, folder);
+  for (const int frames : {3, 20}) {
+    Host host;
+    LevelGrid640 normal{}, tall{};
+    host.Then([](Host& h) {
+      h.typist.Brush(1), h.typist.PlaceAt(3, 10), h.typist.Brush(3), h.typist.PlaceAt(3, 11);
+    });
+    host.Then([&](Host& h) {
+      normal = Grid();
+      h.typist.Brush(19), h.typist.PlaceAt(3, 10);  // a tall pillar over both
+    });
+    host.Then([&](Host& h) {
+      tall = Grid();
+      ASSERT_EQ(h.history.UndoSteps(), 2);
+      // Back: 18 presses of - and Space give red at (3,10), freeing (3,11); then down, ++,
+      // Space for yellow, up, and the brush back up to the pillar.
+      h.history.Undo();
+      h.After(frames, [](Host& me) { me.Key(editor_keys::kLeft); });
+    });
+    host.Then([&](Host& h) {
+      if (frames == 3) {
+        EXPECT_EQ(Grid(), tall);
+        EXPECT_EQ(h.history.UndoSteps(), 2);
+        EXPECT_EQ(h.history.Notice(), "undo stopped");
+      } else {
+        LevelGrid640 half = tall;
+        half[10 * 32 + 3] = 1;
+        half[11 * 32 + 3] = 0;
+        EXPECT_EQ(Grid(), half);
+        EXPECT_EQ(h.history.UndoSteps(), 3);
+        EXPECT_EQ(h.history.Notice(), "undo stopped half way: that is a step of its own now");
+      }
+      h.history.Undo();
+    });
+    host.Then([&](Host& h) {
+      EXPECT_EQ(Grid(), frames == 3 ? normal : tall) << frames;
+      h.history.Undo();
+    });
+    host.Then([&](Host&) { EXPECT_EQ(Grid(), frames == 3 ? LevelGrid640{} : normal) << frames; });
+    host.Run(folder);
   }
 }
 
