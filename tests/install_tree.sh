@@ -29,9 +29,15 @@ while read -r kind path; do
 done <"$source/tests/installed.files"
 diff -r "$source/samples" "$root/share/brickyard/samples" >/dev/null ||
   fail "share/brickyard/samples differs from samples/"
-for page in "$source"/docs/*.md; do
-  cmp -s "$page" "$root/share/doc/brickyard/docs/$(basename "$page")" ||
-    fail "docs/$(basename "$page") is not installed as it is"
+# The manual as HTML, the pages scripts/manual-html makes, with every picture they show; no
+# Markdown.
+/usr/bin/python3 "$source/scripts/manual-html" "$work/manual" 2>/dev/null ||
+  fail "scripts/manual-html failed"
+diff -r "$work/manual" "$root/share/doc/brickyard/manual" >/dev/null ||
+  fail "share/doc/brickyard/manual is not what scripts/manual-html makes"
+[ -e "$root/share/doc/brickyard/docs" ] && fail "the manual's Markdown is installed"
+for picture in $(grep -ho 'src="[^"]*"' "$root"/share/doc/brickyard/manual/*.html | sed 's/^src="//; s/"$//' | sort -u); do
+  [ -f "$root/share/doc/brickyard/manual/$picture" ] || fail "the manual shows $picture, which is not installed"
 done
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 for program in "$root"/bin/*; do
