@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The README's examples of the level tools, run as written from an empty home with the
 # programs on the PATH as make run puts them (build/bin), each with the output the README
-# gives; and brickyard-headless --help names every token of the manual's script table.
+# gives; brickyard-headless --help names every token of the manual's script table; and every
+# link and picture of the manual, the README and FIDELITY.md leads somewhere.
 # Arguments: build folder, source folder.
 set -uo pipefail
 build=$(cd "$1" && pwd)
@@ -64,4 +65,10 @@ for token in $(grep -v ':N$' <<<"$tokens") f10 shift+f10 byte:65 ext:59; do
   brickyard-headless -C ~/levels --keys "$token wait 1" >/dev/null 2>"$work/err" ||
     fail "the token $token does not play: $(cat "$work/err")"
 done
+if /usr/bin/python3 -c "import markdown" 2>/dev/null; then
+  /usr/bin/python3 "$source/scripts/manual-html" --check 2>"$work/links" ||
+    fail "the manual's links: $(grep -v 'not written yet' "$work/links")"
+else
+  echo "skipped the manual's links: Python's markdown is missing (scripts/install-deps)"
+fi
 echo "manual examples: $(grep -c . "$work/commands") README commands as written, $(wc -w <<<"$tokens") script tokens in --help"
