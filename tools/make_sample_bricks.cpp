@@ -60,7 +60,7 @@ std::string ListFile() {
   line("; Brickyard sample brick library.");
   line("; One bitmap name per brick, in brick order: the first name is brick code 1.");
   line("; A comment runs from a ';' at the start of a word to the next carriage return (CR):");
-  line("; keep this file's CR LF line ends, since with LF alone a comment hides every name after it.");
+  line("; keep the CR LF line ends: with LF alone a comment hides every name after it.");
   line(";");
   line("; Normal bricks, 32 x 16:");
   bool tallSeen = false;

@@ -24,9 +24,9 @@ std::string HomeFolder() {
 // malformed.
 std::string DocumentsFromUserDirs(const std::string& home) {
   const char* config = std::getenv("XDG_CONFIG_HOME");
-  const std::string dirs = (config != nullptr && config[0] == '/' ? std::string(config)
-                                                                 : home + "/.config") +
-                           "/user-dirs.dirs";
+  const std::string dirs =
+      (config != nullptr && config[0] == '/' ? std::string(config) : home + "/.config") +
+      "/user-dirs.dirs";
   std::ifstream in(dirs, std::ios::binary);
   const std::string key = "XDG_DOCUMENTS_DIR=\"";
   std::string line, found;
