@@ -68,6 +68,10 @@ done
 if /usr/bin/python3 -c "import markdown" 2>/dev/null; then
   /usr/bin/python3 "$source/scripts/manual-html" --check 2>"$work/links" ||
     fail "the manual's links: $(grep -v 'not written yet' "$work/links")"
+  # The HTML shows no Markdown as text.
+  /usr/bin/python3 "$source/scripts/manual-html" "$work/manual" 2>/dev/null || fail "scripts/manual-html failed"
+  python3 "$source/tests/support/markdown_left.py" "$work"/manual/*.html >"$work/left" ||
+    fail "the HTML manual shows Markdown as text: $(cat "$work/left")"
 else
   echo "skipped the manual's links: Python's markdown is missing (scripts/install-deps)"
 fi
