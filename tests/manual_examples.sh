@@ -2,7 +2,8 @@
 # The README's examples of the level tools, run as written from an empty home with the
 # programs on the PATH as make run puts them (build/bin), each with the output the README
 # gives; brickyard-headless --help names every token of the manual's script table; and every
-# link and picture of the manual, the README and FIDELITY.md leads somewhere.
+# link and picture of the manual, the README and FIDELITY.md leads somewhere, and its HTML
+# shows no Markdown as text.
 # Arguments: build folder, source folder.
 set -uo pipefail
 build=$(cd "$1" && pwd)
