@@ -1,12 +1,13 @@
 // The library check's report (library_check.cpp) as text for people, one line a problem,
 // or one JSON object: what brickyard-level check and the page's check print.
+#include "library_report.h"
+
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "bricks/bricks.h"
 #include "library_check.h"
-#include "library_report.h"
 
 namespace {
 
@@ -54,7 +55,8 @@ std::string JsonList(const std::vector<Problem>& findings) {
 
 int Fail(ReportForm form, const std::string& message, std::string* error) {
   *error = message;
-  if (form == ReportForm::kJson) std::printf("{\"status\": 2, \"error\": %s}\n", Json(message).c_str());
+  if (form == ReportForm::kJson)
+    std::printf("{\"status\": 2, \"error\": %s}\n", Json(message).c_str());
   return 2;
 }
 

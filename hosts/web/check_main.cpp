@@ -44,7 +44,8 @@ int Check(bool json) {
   }
   std::string looked;
   const LibraryReport report = CheckLibrary(LibraryFolder("", {}, &looked), looked);
-  const int status = PrintLibraryReport(report, json ? ReportForm::kJson : ReportForm::kText, &error);
+  const int status =
+      PrintLibraryReport(report, json ? ReportForm::kJson : ReportForm::kText, &error);
   if (status == 2 && !json) std::printf("brickyard-level: %s\n", error.c_str());
   return status;
 }
