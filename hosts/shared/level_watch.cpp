@@ -77,10 +77,11 @@ LevelWatch::LevelWatch(std::string folder) {
 
 bool LevelWatch::Observe(const EditorView& now) {
   if (now.brickCount != namesFor_) ReadBrickNames(now.brickCount);
-  if (seen_ && view_.promptMode != 0 && now.promptMode == 0) PromptClosed(now);
+  if (seen_ && view_.promptMode != PromptMode::kClosed && now.promptMode == PromptMode::kClosed)
+    PromptClosed(now);
   // The save prompt's file as it is while its name is typed, to tell a save from an Esc.
-  if (now.promptMode == 1 &&
-      (!seen_ || view_.promptMode != 1 || std::strcmp(now.promptText, view_.promptText) != 0)) {
+  if (now.promptMode == PromptMode::kSave && (!seen_ || view_.promptMode != PromptMode::kSave ||
+                                              std::strcmp(now.promptText, view_.promptText) != 0)) {
     typedIdentity_ = IdentifyFile(now.promptText);
   }
   view_ = now;
@@ -99,8 +100,9 @@ void LevelWatch::PromptClosed(const EditorView& now) {
     return;
   }
   if (!Holds(ReadLevel(name), now.grid)) return;  // Esc (or the file changed since)
-  if (view_.promptMode == 1 && IdentifyFile(name) == typedIdentity_) return;           // Esc
-  if (view_.promptMode == 2 && now.redrawMode != 1 && now.grid == view_.grid) return;  // Esc
+  if (view_.promptMode == PromptMode::kSave && IdentifyFile(name) == typedIdentity_) return;  // Esc
+  if (view_.promptMode == PromptMode::kLoad && now.redrawMode != 1 && now.grid == view_.grid)
+    return;  // Esc
   saved_ = now.grid;
   savedName_ = name;
   message_.clear();
@@ -131,7 +133,7 @@ void LevelWatch::Kept(const std::string& name) {
 
 bool LevelWatch::Refresh() {
   const bool unsaved = view_.grid != saved_;
-  const bool promptOpen = view_.promptMode != 0;
+  const bool promptOpen = view_.promptMode != PromptMode::kClosed;
   const char* typed = promptOpen ? view_.promptText : "";
   if (!dirty_ && unsaved == status_.unsaved && view_.cursorX == status_.cursorX &&
       view_.cursorY == status_.cursorY && view_.scrollX == status_.firstColumn &&
@@ -169,8 +171,8 @@ bool LevelWatch::Refresh() {
     text += " · brush " + std::to_string(s.brush);
     if (!s.brickName.empty()) text += ": " + ShownText(s.brickName);
   }
-  if (s.promptMode != 0) {
-    text += s.promptMode == 1 ? " · Save:" : " · Load:";
+  if (s.promptMode != PromptMode::kClosed) {
+    text += s.promptMode == PromptMode::kSave ? " · Save:" : " · Load:";
     if (!s.typed.empty()) text += " " + ShownText(s.typed);
   }
   if (!s.message.empty()) text += " · " + ShownText(s.message);

@@ -21,10 +21,10 @@ struct LevelStatus {
   int firstColumn = 0;    // columns firstColumn .. firstColumn + 19 of 32 are in view
   int brush = 0;          // 0 the eraser, n the n-th brick of Bricks.lst
   std::string brickName;  // the brush's brick file as Bricks.lst names it; "" when not known
-  int promptMode = 0;     // 0 closed, 1 save, 2 load
-  std::string typed;      // while the prompt is open, the name typed so far
-  std::string message;    // the last message with its file ("File Doesn't Exist: nope.lvl"),
-                          // until the next save or load; "" when none
+  PromptMode promptMode = PromptMode::kClosed;
+  std::string typed;    // while the prompt is open, the name typed so far
+  std::string message;  // the last message with its file ("File Doesn't Exist: nope.lvl"),
+                        // until the next save or load; "" when none
   bool operator==(const LevelStatus&) const = default;
 };
 
