@@ -1,8 +1,9 @@
 // Scanning the brick list as the list reader does, and reading brick-file headers.
 #include "brick_files.h"
 
-#include <cstdio>
 #include <string>
+
+#include "text.h"
 
 namespace {
 
@@ -198,16 +199,5 @@ void FilePixelColour(const std::string& bytes, const BrickFileFacts& facts, int 
 }
 
 std::string PrintableName(const std::string& name) {
-  std::string shown;
-  for (char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte > 32 && byte < 127 && byte != '\\') {
-      shown += c;
-    } else {
-      char escape[5];
-      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-      shown += escape;
-    }
-  }
-  return shown;
+  return EscapedText(name, TextKeeps::kAsciiGraphics);
 }
