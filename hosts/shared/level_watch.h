@@ -1,7 +1,8 @@
 // What a window host knows of the level beside the editor's own screen: the level on
 // screen (the system's grid) against the one last saved or loaded in this run (found in
 // the level files the program wrote and read in the folder), and the status line that
-// says where the designer is. Standard library only: the desktop and browser hosts share it.
+// says where the designer is. On common/ and library/ only: the desktop and browser hosts
+// share it.
 #pragma once
 
 #include <array>
