@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "bricks/bricks.h"
 #include "sample_bricks.h"
 
 namespace {
@@ -33,10 +32,10 @@ void Put32(std::vector<uint8_t>* out, uint32_t v) {
 std::vector<uint8_t> BmpFile(const Picture& picture, int height) {
   const uint32_t pixelBytes = static_cast<uint32_t>(kWidth * height * 3);
   std::vector<uint8_t> out = {'B', 'M'};
-  Put32(&out, kBmpPixelStart + pixelBytes);  // file size
-  Put32(&out, 0);                            // reserved
-  Put32(&out, kBmpPixelStart);               // offset of the pixels
-  Put32(&out, 40);                           // information header size
+  Put32(&out, 54 + pixelBytes);  // file size
+  Put32(&out, 0);                // reserved
+  Put32(&out, 54);               // offset of the pixels
+  Put32(&out, 40);               // information header size
   Put32(&out, kWidth);
   Put32(&out, static_cast<uint32_t>(height));  // positive: bottom-up
   Put16(&out, 1);                              // planes
