@@ -5,6 +5,7 @@
 // moments leave nothing that outlives the next start, or that stops a later save.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -269,6 +270,94 @@ TEST(KilledSaves, LeaveNothingThatOutlivesTheNextStartOrStopsASave) {
               leftovers, seconds);
   EXPECT_GT(leftovers, 0) << "no kill landed during a write: the campaign tests nothing";
   fs::current_path(here);
+}
+
+// The headless host's part, Linux's links and pipes in it.
+// A script is a stranger's file: its shots stay inside the folder it works in, unless the
+// command line says otherwise, and each one refused says so on its own line (status 1, the
+// run goes on). A link at the shot's own name is replaced, not written through.
+TEST(HeadlessTest, ShotsOutsideTheFolderAreRefused) {
+  const std::string root = ScratchFolder("root");
+  const std::string folder = root + "/pack", outside = root + "/outside";
+  std::filesystem::create_directories(folder + "/sub");
+  std::filesystem::create_directories(outside);
+  std::filesystem::create_directory_symlink(outside, folder + "/away");
+  std::filesystem::create_symlink(outside + "/victim.png", folder + "/linked.png");
+  const struct {
+    std::string path;
+    bool inside;
+  } cases[] = {
+      {"in.png", true},
+      {"sub/in.png", true},
+      {"sub/../up-and-back.png", true},
+      {"linked.png", true},
+      {outside + "/abs.png", false},
+      {"../up.png", false},
+      {"sub/../../up.png", false},
+      {"away/through-a-link.png", false},
+      {"..", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const HeadlessRun run = RunHeadless({"-C", folder, "--keys", "shot \"" + c.path + "\""});
+    if (c.inside) {
+      EXPECT_EQ(run.status, 0) << run.errors;
+      EXPECT_EQ(run.errors, "");
+    } else {
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.errors, "brickyard-headless: screenshot " + c.path +
+                                " is outside the folder the script works in "
+                                "(--write-outside-folder allows it)\n");
+    }
+  }
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(folder + "/linked.png")));
+  EXPECT_TRUE(std::filesystem::is_empty(outside)) << "a shot was written outside the folder";
+  EXPECT_FALSE(std::filesystem::exists(root + "/up.png"));
+  // The option lets a script of one's own write anywhere.
+  const HeadlessRun run = RunHeadless(
+      {"-C", folder, "--write-outside-folder", "--keys", "shot ../up.png shot away/there.png"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_TRUE(std::filesystem::is_regular_file(root + "/up.png"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(outside + "/there.png"));
+}
+
+// The trace outside the folder the command starts in, and scripts that are no regular file
+// or too large, are refused before the run with one line each (status 2).
+TEST(HeadlessTest, TracesOutsideAndScriptsThatAreNoFileOrTooLargeAreRefused) {
+  const std::string start = ScratchFolder("start");
+  const std::string elsewhere = ScratchFolder("elsewhere");
+  WriteFile(start + "/big", "");
+  std::filesystem::resize_file(start + "/big", (16u << 20) + 1);  // sparse: nothing written
+  WriteFile(start + "/just-16-mib", "");
+  std::filesystem::resize_file(start + "/just-16-mib", 16u << 20);
+  ASSERT_EQ(mkfifo((start + "/fifo").c_str(), 0600), 0);
+  const struct {
+    std::vector<std::string> arguments;
+    std::string error;
+  } cases[] = {
+      {{"--keys", "esc", "--trace", elsewhere + "/t.json"},
+       "trace " + elsewhere + "/t.json is outside the folder the command started in "
+       "(--write-outside-folder allows it)"},
+      {{"--keys", "esc", "--trace", "../t.json"},
+       "trace " + start + "/../t.json is outside the folder the command started in "
+       "(--write-outside-folder allows it)"},
+      {{"--script", "/dev/zero"}, "script /dev/zero is not a regular file"},
+      {{"--script", "fifo"}, "script fifo is not a regular file"},
+      {{"--script", "."}, "script . is not a regular file"},
+      {{"--script", "big"}, "script big is larger than 16 MiB"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error);
+    const HeadlessRun run = RunProgram(BRICKYARD_HEADLESS, c.arguments, start);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.errors, "brickyard-headless: " + c.error + " (try --help)\n");
+    EXPECT_EQ(run.output, "");
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+  // 16 MiB itself is taken (its NUL bytes then fail as a script, on its first line).
+  const HeadlessRun run = RunProgram(BRICKYARD_HEADLESS, {"--script", "just-16-mib"}, start);
+  EXPECT_EQ(run.errors.find("script line 1"), std::string("brickyard-headless: ").size())
+      << run.errors;
 }
 
 }  // namespace
