@@ -272,6 +272,35 @@ TEST(KilledSaves, LeaveNothingThatOutlivesTheNextStartOrStopsASave) {
   fs::current_path(here);
 }
 
+// A Bricks.lst that is a named pipe is named as such, by every command that reads it, and
+// never waited on.
+TEST(HostileList, ABricksLstThatIsAPipeIsNamedAsOne) {
+  const std::string folder = ScratchFolder("pipe");
+  ASSERT_EQ(mkfifo((folder + "/Bricks.lst").c_str(), 0600), 0);
+  WriteFile(folder + "/level.lvl", std::string(640, '\x01'));
+  const std::string named = "brickyard-level: Bricks.lst in " + folder +
+                            " is a named pipe (FIFO), not a list of bricks";
+  const std::string beside = "brickyard-level: no Bricks.lst in " + folder + " (beside " + folder +
+                             "/level.lvl, where Bricks.lst is a named pipe (FIFO)) and . (the "
+                             "current folder)";
+  const std::vector<std::vector<std::string>> commands = {
+      {"check", "-C", folder},
+      {"sheet", "-C", folder, "-o", folder + "/sheet.png"},
+      {"render", folder + "/level.lvl", "-o", folder + "/level.png"},
+      {"diff", folder + "/level.lvl", folder + "/level.lvl", "--names"},
+  };
+  for (const auto& arguments : commands) {
+    const HeadlessRun run = RunProgram(BRICKYARD_LEVEL_TOOL, arguments, "/");
+    EXPECT_EQ(run.status, 2) << arguments[0];
+    EXPECT_EQ(run.errors.rfind(arguments[1] == "-C" ? named : beside, 0), 0u) << run.errors;
+  }
+  const HeadlessRun show = RunProgram(BRICKYARD_LEVEL_TOOL, {"show", folder + "/level.lvl"}, "/");
+  EXPECT_NE(show.output.find("# no Bricks.lst in " + folder + " (beside " + folder +
+                             "/level.lvl, where Bricks.lst is a named pipe (FIFO))"),
+            std::string::npos)
+      << show.output;
+}
+
 // The headless host's part, Linux's links and pipes in it.
 // A script is a stranger's file: its shots stay inside the folder it works in, unless the
 // command line says otherwise, and each one refused says so on its own line (status 1, the

@@ -54,11 +54,15 @@ std::string JsonList(const std::vector<Problem>& findings) {
 
 int Fail(const ToolOptions& options, const std::string& message, std::string* error) {
   *error = message;
-  if (options.json) std::printf("{\"status\": 2, \"error\": %s}\n", Json(message).c_str());
+  if (options.json) PrintCheckError(message);
   return 2;
 }
 
 }  // namespace
+
+void PrintCheckError(const std::string& message) {
+  std::printf("{\"status\": 2, \"error\": %s}\n", Json(message).c_str());
+}
 
 int RunCheck(const ToolOptions& options, std::string* error) {
   std::string looked;
