@@ -278,8 +278,8 @@ TEST(HostileList, ABricksLstThatIsAPipeIsNamedAsOne) {
   const std::string folder = ScratchFolder("pipe");
   ASSERT_EQ(mkfifo((folder + "/Bricks.lst").c_str(), 0600), 0);
   WriteFile(folder + "/level.lvl", std::string(640, '\x01'));
-  const std::string named = "brickyard-level: Bricks.lst in " + folder +
-                            " is a named pipe (FIFO), not a list of bricks";
+  const std::string named =
+      "brickyard-level: Bricks.lst in " + folder + " is a named pipe (FIFO), not a list of bricks";
   const std::string beside = "brickyard-level: no Bricks.lst in " + folder + " (beside " + folder +
                              "/level.lvl, where Bricks.lst is a named pipe (FIFO)) and . (the "
                              "current folder)";
@@ -339,7 +339,8 @@ TEST(HeadlessTest, ShotsOutsideTheFolderAreRefused) {
                                 "(--write-outside-folder allows it)\n");
     }
   }
-  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(folder + "/linked.png")));
+  EXPECT_TRUE(
+      std::filesystem::is_regular_file(std::filesystem::symlink_status(folder + "/linked.png")));
   EXPECT_TRUE(std::filesystem::is_empty(outside)) << "a shot was written outside the folder";
   EXPECT_FALSE(std::filesystem::exists(root + "/up.png"));
   // The option lets a script of one's own write anywhere.
@@ -365,11 +366,13 @@ TEST(HeadlessTest, TracesOutsideAndScriptsThatAreNoFileOrTooLargeAreRefused) {
     std::string error;
   } cases[] = {
       {{"--keys", "esc", "--trace", elsewhere + "/t.json"},
-       "trace " + elsewhere + "/t.json is outside the folder the command started in "
-       "(--write-outside-folder allows it)"},
+       "trace " + elsewhere +
+           "/t.json is outside the folder the command started in "
+           "(--write-outside-folder allows it)"},
       {{"--keys", "esc", "--trace", "../t.json"},
-       "trace " + start + "/../t.json is outside the folder the command started in "
-       "(--write-outside-folder allows it)"},
+       "trace " + start +
+           "/../t.json is outside the folder the command started in "
+           "(--write-outside-folder allows it)"},
       {{"--script", "/dev/zero"}, "script /dev/zero is not a regular file"},
       {{"--script", "fifo"}, "script fifo is not a regular file"},
       {{"--script", "."}, "script . is not a regular file"},
