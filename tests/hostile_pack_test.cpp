@@ -258,12 +258,13 @@ TEST(KilledSaves, LeaveNothingThatOutlivesTheNextStartOrStopsASave) {
     }
     const std::string level = ReadFile(folder + "/x.lvl");
     EXPECT_TRUE(level == oldGrid || level == newGrid) << "a torn level";
+    // The next save of the name succeeds.
+    std::memcpy(LevelGrid, oldGrid.data(), 640);
+    EditorClock = {};
+    SaveLevel("x.lvl");
+    EXPECT_EQ(EditorClock.messageCode, 0) << "a save after the kill failed";
+    EXPECT_EQ(ReadFile(folder + "/x.lvl"), oldGrid);
   }
-  std::memcpy(LevelGrid, oldGrid.data(), 640);
-  EditorClock = {};
-  SaveLevel("x.lvl");
-  EXPECT_EQ(EditorClock.messageCode, 0) << "a save after the kills failed";
-  EXPECT_EQ(ReadFile(folder + "/x.lvl"), oldGrid);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("%d kills, %d left a temporary (all removed at the next start), %.1f s\n", kKills,
