@@ -147,6 +147,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Steps = History();
   Record.clear();
   RecordWaits = 0;
+  WriteAnywhere = false;
+  WorkingFolder.clear();
   ResetProgramState();
   const std::string outPath = Scratch + "-out", errPath = Scratch + "-err";
   int status;

@@ -128,9 +128,9 @@ TEST(HeadlessTest, UnwrittenShotsAndTracesEndWithStatusOne) {
     std::vector<std::string> arguments;
     std::string error;
   } cases[] = {
-      {{"-C", folder, "--keys", "shot /nonexistent/a.png"},
+      {{"-C", folder, "--keys", "shot /nonexistent/a.png", "--write-outside-folder"},
        "brickyard-headless: cannot write screenshot /nonexistent/a.png\n"},
-      {{"-C", folder, "--keys", "esc", "--trace", "/nonexistent/t.json"},
+      {{"-C", folder, "--keys", "esc", "--trace", "/nonexistent/t.json", "--write-outside-folder"},
        "brickyard-headless: cannot write trace /nonexistent/t.json\n"},
   };
   for (const auto& c : cases) {

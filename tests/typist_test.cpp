@@ -290,7 +290,8 @@ TEST(GesturesTest, PressesDragsAndTheWheel) {
 HeadlessRun Headless(const std::string& folder, const std::string& keys,
                      const std::string& record = "") {
   std::vector<std::string> arguments = {"-C", folder, "--keys", keys};
-  if (!record.empty()) arguments.insert(arguments.end(), {"--record", record});
+  if (!record.empty())
+    arguments.insert(arguments.end(), {"--record", record, "--write-outside-folder"});
   return RunHeadless(arguments);
 }
 

@@ -157,8 +157,8 @@ void FeedKeyboard() {
                     Pointer.Pressed());
     if (Steps.Notice() != notice && !Steps.Notice().empty()) TypistNotice = Steps.Notice();
   }
-  while (!QueuedKeys.empty() && pc::PushKeystroke(QueuedKeys.front().character,
-                                                  QueuedKeys.front().scanCode)) {
+  while (!QueuedKeys.empty() &&
+         pc::PushKeystroke(QueuedKeys.front().character, QueuedKeys.front().scanCode)) {
     QueuedKeys.pop_front();
   }
   if (!QueuedKeys.empty() || Watch == nullptr) return;
