@@ -95,21 +95,17 @@ at() {
 cell() { at $(( 32 * $1 + 16 )) $(( 16 * $2 + 8 )); }
 point() { xdotool mousemove --window "$window" $("$@"); }
 
-# 1. Pointer, in a window made larger than the picture (not under Wine): a click goes to (5,3); the wheel takes brush 3; a click on the cursor's cell
+# 1. Pointer, in a window made larger than the picture: a click goes to (5,3); the wheel takes brush 3; a click on the cursor's cell
 # places; a drag from there paints to (8,3) and down to (8,6); the right button erases (2,10)
 # and the brush comes back; the selector's lower brick picks brush 4; a click goes to
 # (12,12) and a second one places there. Then Shift+F1 and a name, typed.
 start_editor pointer -C "$work/pointer"
 f=$(shown "$work/pointer")
-# A window larger than the picture: it is centred, at scale 2 still. Not under Wine: there a
-# window sized by xdotool put the clicks a cell off the picture (Wine's frame and the X window
-# xdotool sizes are not known to agree), so the window keeps its size.
-if [ -z "$windows" ]; then
-  xdotool windowsize --sync "$window" 1500 1000 2>/dev/null || xdotool windowsize "$window" 1500 1000
-  sleep 0.5
-  eval "$(xdotool getwindowgeometry --shell "$window")"
-  [ "$WIDTH" -eq 1500 ] && [ "$HEIGHT" -eq 1000 ] || fail "the window is ${WIDTH} x ${HEIGHT}, not 1500 x 1000"
-fi
+# A window larger than the picture: it is centred, at scale 2 still.
+xdotool windowsize --sync "$window" 1500 1000 2>/dev/null || xdotool windowsize "$window" 1500 1000
+sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$window")"
+[ "$WIDTH" -eq 1500 ] && [ "$HEIGHT" -eq 1000 ] || fail "the window is ${WIDTH} x ${HEIGHT}, not 1500 x 1000"
 point cell 5 3 && xdotool click 1
 xdotool click --delay 30 --repeat 3 4
 expect_title "new level in $f · (5,3) · columns 0–19 of 32 · brush 3: yellow.bmp"
