@@ -73,7 +73,8 @@ int PrintLibraryReport(const LibraryReport& r, ReportForm form, std::string* err
 
   std::string text;
   if (form == ReportForm::kJson) {
-    text = "{\"status\": " + std::to_string(static_cast<int>(r.status)) + ", \"list\": " + Json(r.listPath) +
+    text = "{\"status\": " + std::to_string(static_cast<int>(r.status)) +
+           ", \"list\": " + Json(r.listPath) +
            ",\n \"counts\": {\"names\": " + std::to_string(r.names) +
            ", \"loaded\": " + std::to_string(r.loaded) +
            ", \"asPictured\": " + std::to_string(r.asPictured) +

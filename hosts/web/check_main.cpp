@@ -46,7 +46,8 @@ int Check(bool json) {
   const LibraryReport report = CheckLibrary(LibraryFolder("", {}, &looked), looked);
   const int status =
       PrintLibraryReport(report, json ? ReportForm::kJson : ReportForm::kText, &error);
-  if (status == static_cast<int>(CheckStatus::kNotChecked) && !json) std::printf("brickyard-level: %s\n", error.c_str());
+  if (status == static_cast<int>(CheckStatus::kNotChecked) && !json)
+    std::printf("brickyard-level: %s\n", error.c_str());
   return status;
 }
 
