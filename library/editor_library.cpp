@@ -33,6 +33,26 @@ bool LibraryListPresent() {
   return stat("Bricks.lst", &info) == 0 && S_ISREG(info.st_mode);
 }
 
+namespace {
+
+// What stands at path when it is neither missing nor a regular file: "a folder", ...; else "".
+std::string WhatIsNotAList(const std::string& path) {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return "";
+  return S_ISDIR(info.st_mode)    ? "a folder"
+         : S_ISFIFO(info.st_mode) ? "a named pipe (FIFO)"
+         : S_ISCHR(info.st_mode)  ? "a device"
+                                  : "not a regular file";
+}
+
+}  // namespace
+
+std::string NoListText(const std::string& looked) {
+  const std::string what = WhatIsNotAList("Bricks.lst");
+  if (what.empty()) return "no Bricks.lst in " + looked;
+  return "Bricks.lst in " + looked + " is " + what + ", not a list of bricks";
+}
+
 // The steps of the editor's start-up that set up the library and the screen, in its order.
 void StartEditorLibrary() {
   pc::PowerOn();
@@ -83,7 +103,9 @@ std::string LibraryFolder(const std::string& given, const std::vector<std::strin
     tried.push_back(folder);
     struct stat info;
     if (stat(ListPathIn(folder).c_str(), &info) == 0 && S_ISREG(info.st_mode)) return folder;
-    *looked += folder + " (beside " + level + ") and ";
+    const std::string what = WhatIsNotAList(ListPathIn(folder));
+    *looked += folder + " (beside " + level +
+               (what.empty() ? "" : ", where Bricks.lst is " + what) + ") and ";
   }
   *looked += ". (the current folder)";
   return ".";

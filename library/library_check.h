@@ -49,6 +49,17 @@ struct LibraryReport {
   std::vector<LibraryProblem> defects, warnings;  // all findings, list first, then by code
 };
 
+// Whether a name of the list reaches a file outside the list's folder: an absolute path
+// ("/etc/passwd", "C:\\x", "\\\\server\\x") or one whose ".." parts go up past it. Both / and
+// \\ count as separators, as they do on Windows, where a shared list may be used.
+bool NameLeavesFolder(const std::string& name);
+// The warning on such a name, as check, sheet and render give it.
+std::string LeavesFolderText(const std::string& printableName);
+
+// sheet and render: the warning on each such name of the current folder's Bricks.lst, on
+// standard error, each line naming listPath and the name's line.
+void WarnOfNamesOutsideFolder(const std::string& listPath);
+
 // Enters folder (the current folder changes) and checks "Bricks.lst" there by starting the
 // editor's library on a freshly powered-on virtual PC, whose pixel store it frees again.
 // looked names where the list was looked for, for the error when there is none. Prints

@@ -54,6 +54,8 @@ int RunRender(const ToolOptions& options, std::string* error);
 int RunShow(const ToolOptions& options, std::string* error);
 int RunPack(const ToolOptions& options, std::string* error);
 int RunCheck(const ToolOptions& options, std::string* error);
+// check --json's object for a run that checked nothing (status 2), on standard output.
+void PrintCheckError(const std::string& message);
 int RunBrick(const ToolOptions& options, std::string* error);
 int RunList(const ToolOptions& options, std::string* error);
 int RunSheet(const ToolOptions& options, std::string* error);
