@@ -126,6 +126,7 @@ bool WritePicture(const std::string& path, const RgbPicture& picture, std::strin
   if (WriteFileAtomically(path, bytes, error)) return true;
   // The reason is the system's, after the path the write was given.
   const std::string given = "cannot write " + path + ": ";
-  if (error->rfind(given, 0) == 0) *error = "cannot write " + name + ": " + error->substr(given.size());
+  if (error->rfind(given, 0) == 0)
+    *error = "cannot write " + name + ": " + error->substr(given.size());
   return false;
 }

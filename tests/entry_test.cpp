@@ -64,7 +64,8 @@ TEST(EntryTest, ShutDownFreesTheStoreSetsTextModeFreesThePagesThenSaysGoodbye) {
 
 TEST(EntryTest, EscAtOnceRunsTheProgramToItsGoodbye) {
   const std::string trace = ScratchFolder("trace") + "/trace.json";
-  const HeadlessRun run = RunHeadless({"--keys", "esc", "--trace", trace, "--write-outside-folder"});
+  const HeadlessRun run =
+      RunHeadless({"--keys", "esc", "--trace", trace, "--write-outside-folder"});
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(run.output, "Cya...\n");
   const std::string json = ReadFile(trace);

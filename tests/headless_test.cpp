@@ -109,8 +109,7 @@ TEST(HeadlessTest, UnwrittenShotsAndTracesEndWithStatusOne) {
   } cases[] = {
       {{"-C", folder, "--keys", "shot /nonexistent/a.png", "--write-outside-folder"},
        "brickyard-headless: cannot write screenshot /nonexistent/a.png\n"},
-      {{"-C", folder, "--keys", "esc", "--trace", "/nonexistent/t.json",
-        "--write-outside-folder"},
+      {{"-C", folder, "--keys", "esc", "--trace", "/nonexistent/t.json", "--write-outside-folder"},
        "brickyard-headless: cannot write trace /nonexistent/t.json\n"},
   };
   for (const auto& c : cases) {

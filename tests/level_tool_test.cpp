@@ -342,7 +342,8 @@ TEST(LevelCheckTest, NamesOutsideTheFolderAreWarnedOf) {
       "someone else can show any file of yours this way";
   const ToolRun check = RunTool({"check", "-C", folder}, "/");
   EXPECT_NE(check.output.find("   1  ../shared.bmp                     normal      1590 of 1590\n"
-                              "        warning: ../shared.bmp" + warning + "\n"),
+                              "        warning: ../shared.bmp" +
+                              warning + "\n"),
             std::string::npos)
       << check.output;
   EXPECT_NE(check.output.find("warning: /etc/passwd" + warning), std::string::npos);
@@ -729,8 +730,10 @@ TEST(LevelToolErrorsTest, OneLineAndStatusTwoAndNothingWritten) {
        "cannot write missing/dir/x.png: No such file or directory"},
       {{"diff", "good.lvl", "old.lvl", "-o", "missing/dir/x.png"},
        "cannot write missing/dir/x.png: No such file or directory"},
-      {{"check", "-C", listFolder}, "Bricks.lst in " + listFolder + " is a folder, not a list of bricks"},
-      {{"sheet", "-C", listFolder}, "Bricks.lst in " + listFolder + " is a folder, not a list of bricks"},
+      {{"check", "-C", listFolder},
+       "Bricks.lst in " + listFolder + " is a folder, not a list of bricks"},
+      {{"sheet", "-C", listFolder},
+       "Bricks.lst in " + listFolder + " is a folder, not a list of bricks"},
       {{"render", "good.lvl", "-o", "good.lvl"},
        "the picture would replace the level good.lvl; give -o OUT.png"},
       {{"pack", "bad.txt", "-o", "old.lvl"}, "bad.txt:4:9: grid line has 3 cells, needs 32"},

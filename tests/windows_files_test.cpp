@@ -131,8 +131,8 @@ TEST_F(WindowsFilesTest, ALinkAtANameWrittenIsNeverWrittenThrough) {
   WriteFile(outside + "/victim.lvl", "the designer's own file");
   constexpr DWORD kUnprivileged = 0x2;  // SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
   auto link = [&](const std::string& at, const std::string& to) {
-    return CreateSymbolicLinkW(PathFromBytes(folder_ + "/" + at).c_str(),
-                               PathFromBytes(to).c_str(), kUnprivileged) != 0;
+    return CreateSymbolicLinkW(PathFromBytes(folder_ + "/" + at).c_str(), PathFromBytes(to).c_str(),
+                               kUnprivileged) != 0;
   };
   auto isLink = [&](const std::string& at) {
     const DWORD attributes = GetFileAttributesW(PathFromBytes(folder_ + "/" + at).c_str());

@@ -65,8 +65,9 @@ int RunBrick(const ToolOptions& options, std::string* error) {
     } else if (!written.insert(AbsolutePath(out)).second) {
       reason = out + " is the bitmap of an earlier PNG too";
     } else if (!folded.insert(CaseFolded(AbsolutePath(out))).second) {
-      reason = out + " differs only in case from the bitmap of an earlier PNG: on a disk that "
-                     "ignores case (Windows, macOS) they would be one file";
+      reason = out +
+               " differs only in case from the bitmap of an earlier PNG: on a disk that "
+               "ignores case (Windows, macOS) they would be one file";
     } else if (MakeBrick(png, out, &kind, &reason)) {
       SayWritten(options, out, kind);
       continue;

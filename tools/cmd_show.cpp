@@ -49,8 +49,8 @@ int RunShow(const ToolOptions& options, std::string* error) {
   text += "# " + std::to_string(bricks) + (bricks == 1 ? " cell holds" : " cells hold") +
           " a code, " + std::to_string(empty) + (empty == 1 ? " is empty\n" : " are empty\n");
   const std::string noList = haveLibrary ? "" : NoListText(looked);
-  if (!haveLibrary && (noList.rfind("no ", 0) != 0 ||
-                       looked.find(", where Bricks.lst is ") != std::string::npos)) {
+  if (!haveLibrary &&
+      (noList.rfind("no ", 0) != 0 || looked.find(", where Bricks.lst is ") != std::string::npos)) {
     text += "# " + noList + ": tall bricks and brick codes not checked\n";
     std::fputs(text.c_str(), stdout);
     return 0;
