@@ -110,7 +110,8 @@ std::string Here() {
 }
 
 std::string Absolute(const std::string& path) {
-  if (path.empty() || PathFromBytes(path).is_absolute()) return path;
+  const std::filesystem::path given = PathFromBytes(path);
+  if (path.empty() || given.has_root_directory() || given.has_root_name()) return path;
   return Here() + "/" + path;
 }
 
