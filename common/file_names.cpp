@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "code_page_437.h"
+#include "text.h"
 
 namespace {
 
@@ -14,31 +15,11 @@ constexpr uint32_t kReplacement = 0xFFFD;
 // U+10FFFF); false at the first byte that breaks the rules.
 bool DecodeUtf8(const std::string& bytes, std::u32string* out) {
   out->clear();
-  size_t i = 0;
-  while (i < bytes.size()) {
-    const uint8_t lead = static_cast<uint8_t>(bytes[i]);
-    int more;
-    uint32_t point, least;
-    if (lead < 0x80) {
-      more = 0, point = lead, least = 0;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      more = 1, point = lead & 0x1Fu, least = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      more = 2, point = lead & 0x0Fu, least = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      more = 3, point = lead & 0x07u, least = 0x10000;
-    } else {
-      return false;
-    }
-    if (bytes.size() - i <= static_cast<size_t>(more)) return false;
-    for (int k = 1; k <= more; ++k) {
-      const uint8_t next = static_cast<uint8_t>(bytes[i + static_cast<size_t>(k)]);
-      if ((next & 0xC0u) != 0x80) return false;
-      point = (point << 6) | (next & 0x3Fu);
-    }
-    if (point < least || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return false;
-    out->push_back(point);
-    i += static_cast<size_t>(more) + 1;
+  for (size_t i = 0; i < bytes.size();) {
+    const Utf8Character c = DecodeUtf8At(bytes, i);
+    if (c.length == 0) return false;
+    out->push_back(c.point);
+    i += c.length;
   }
   return true;
 }

@@ -73,7 +73,6 @@ std::string AbsolutePath(const std::string& path) {
 }
 
 int PixelsInOtherColours(const std::string& bytes, const BrickFileFacts& facts, uint16_t entry) {
-  constexpr int kCloseEnough = 4;  // colour matching's largest squared distance
   const uint32_t offset = entry & 0xFFFEu;
   const int pixels = facts.rows * 32;
   int off = 0;
@@ -83,7 +82,7 @@ int PixelsInOtherColours(const std::string& bytes, const BrickFileFacts& facts, 
     const uint8_t* have = Palette[PixelStore[offset + static_cast<uint32_t>(i)]];
     int distance = 0;
     for (int c = 0; c < 3; ++c) distance += (have[c] - want[c]) * (have[c] - want[c]);
-    off += distance > kCloseEnough;
+    off += distance > kClaimDistance;
   }
   return off;
 }

@@ -16,7 +16,7 @@
 namespace {
 
 LibraryReport Failed(LibraryReport report, const std::string& message) {
-  report.status = 2;
+  report.status = CheckStatus::kNotChecked;
   report.error = message;
   return report;
 }
@@ -194,7 +194,7 @@ LibraryReport CheckLibrary(const std::string& folder, const std::string& looked)
 
   report.names = static_cast<int>(scan.names.size());
   const bool sound = report.asPictured == report.names && report.hidden == 0;
-  report.status = sound ? 0 : 1;
+  report.status = sound ? CheckStatus::kAsPictured : CheckStatus::kDefects;
   for (const LibraryProblem& f : report.listFindings)
     (f.defect ? report.defects : report.warnings).push_back(f);
   for (const LibraryBrick& row : report.bricks) {

@@ -29,9 +29,16 @@ struct LibraryBrick {
   std::vector<LibraryProblem> findings;
 };
 
+// What the check found; its value is brickyard-level check's exit status.
+enum class CheckStatus {
+  kAsPictured = 0,  // every name loads as its file pictures it
+  kDefects = 1,     // the editor shows something other than the list and its files say
+  kNotChecked = 2,  // no list, or a folder that cannot be entered
+};
+
 struct LibraryReport {
-  int status = 2;     // 0 every name loads as its file pictures it, 1 defects, 2 not checked
-  std::string error;  // status 2: why, on one line
+  CheckStatus status = CheckStatus::kNotChecked;
+  std::string error;  // kNotChecked: why, on one line
   std::string folder, listPath;
   int names = 0, loaded = 0, asPictured = 0, missing = 0, unreadable = 0, hidden = 0;
   std::vector<int> wrong, unfit;             // codes shown otherwise; codes that do not fit

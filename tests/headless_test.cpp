@@ -56,8 +56,8 @@ TEST(ScriptTest, WaitsAndShots) {
 }
 
 TEST(ScriptTest, BadScriptsNameTheirLine) {
-  const char* cases[] = {"up\nbogus", "byte:0", "byte:256", "ext:x", "wait", "wait -1",
-                         "shot", "\"open", "up\n\nwait x"};
+  const char* cases[] = {"up\nbogus", "byte:0", "byte:256", "ext:x",       "wait",
+                         "wait -1",   "shot",   "\"open",   "up\n\nwait x"};
   for (const char* text : cases) {
     std::vector<ScriptItem> items;
     std::string error;
@@ -77,7 +77,7 @@ TEST(HeadlessTest, BadCommandLinesGiveOneLineAndStatusTwo) {
       {"--keys"},
       {"--keys", "esc", "--script", "x"},
       {"--script", "/nonexistent/script"},
-      {"--script", "/"},                     // a folder
+      {"--script", "/"},                             // a folder
       {"--keys", "up\n\"line\nfeeds\" bogus\nkey"},  // quoted with its line feeds
       {"--keys", "frobnicate"},
       {"-C", "/nonexistent/folder", "--keys", "esc"},

@@ -6,7 +6,7 @@
 
 void PrintCheckError(const std::string& message) {
   LibraryReport report;
-  report.status = 2;
+  report.status = CheckStatus::kNotChecked;
   report.error = message;
   std::string error;
   PrintLibraryReport(report, ReportForm::kJson, &error);
