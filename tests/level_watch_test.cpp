@@ -310,6 +310,15 @@ TEST_F(KeepLevelTest, NothingIsWrittenWhenNothingIsLost) {
   EXPECT_EQ(Listing(), (std::set<std::string>{"Bricks.lst", "earlier.lvl"}));
 }
 
+// A write's temporary that holds the level is no file of the folder: it is removed once its
+// writer is gone, so the level is kept all the same.
+TEST_F(KeepLevelTest, ATemporaryHoldingTheLevelDoesNotCountAsKept) {
+  WriteFile("old.lvl ~tmp-0123abcd-4194303-0123456789ab", Level(2));
+  const KeptLevel kept = End(2);
+  EXPECT_EQ(kept.outcome, KeptLevel::Outcome::Written) << kept.text;
+  EXPECT_EQ(ReadFile("recovered-1.lvl"), Level(2));
+}
+
 // Kept once, then unsaved again with the same level (the page's restart, a second end):
 // not kept twice.
 TEST_F(KeepLevelTest, ALevelKeptOnceIsNotKeptAgain) {

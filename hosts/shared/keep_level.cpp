@@ -13,14 +13,19 @@ namespace {
 namespace fs = std::filesystem;
 
 // The first name, in name order, of a regular file of the folder that holds exactly these
-// 640 bytes; "" when none does.
+// 640 bytes; "" when none does. A write's temporary does not count (it is removed as a
+// leftover once its writer is gone), nor does a link (what it points at may go).
 std::string FileHolding(const std::array<uint8_t, 640>& grid) {
   std::error_code ec;
   std::string found;
   for (fs::directory_iterator entry(".", ec), end; !ec && entry != end; entry.increment(ec)) {
     std::error_code ignored;
-    if (!entry->is_regular_file(ignored) || entry->file_size(ignored) != grid.size()) continue;
+    if (entry->is_symlink(ignored) || !entry->is_regular_file(ignored) ||
+        entry->file_size(ignored) != grid.size()) {
+      continue;
+    }
     const std::string name = BytesFromPath(entry->path().filename());
+    if (IsTemporaryName(name)) continue;
     if (!found.empty() && found < name) continue;
     std::string bytes, error;
     if (ReadWholeFile(name, &bytes, &error) && bytes.size() == grid.size() &&
