@@ -192,12 +192,16 @@ int main(int argc, char** argv) {
   // The editor starts with no bricks and says nothing: tell the designer why, and how to
   // start from the samples.
   if (!HasBrickList()) {
-    char here[4096];
-    const char* folder = getcwd(here, sizeof here) != nullptr ? here : "this folder";
-    TellUser(std::string("brickyard: the brick library is empty (no Bricks.lst in ") + folder +
+    char cwd[4096];
+    const char* in = getcwd(cwd, sizeof cwd) != nullptr ? cwd : "this folder";
+    TellUser(std::string("brickyard: the brick library is empty (no Bricks.lst in ") + in +
              "); brickyard --new DIR makes a level folder from the samples");
   }
   CheckLibraryAtStart();
+  char here[4096];
+  const std::string folder = getcwd(here, sizeof here) != nullptr ? here : ".";
+  // Before the display: a start that finds none still keeps what an editor that ended left.
+  RecoverDraftsAtStart(folder);
 
   ChooseVideoDrivers();
   UseUtf8Characters();
@@ -216,8 +220,8 @@ int main(int argc, char** argv) {
     return kNoDisplay;
   }
 
-  char here[4096];
-  StartLevelWatch(getcwd(here, sizeof here) != nullptr ? here : ".");
+  WatchForLostDisplay();
+  StartLevelWatch(folder);
   pc::PowerOn();
   StartPacing(fast);
   pc::SetHostHook(OnHostEvent);
