@@ -11,7 +11,6 @@
 #include "keep_level.h"
 #include "path_bytes.h"
 #include "state_folder.h"
-#include "user_messages.h"
 
 namespace fs = std::filesystem;
 
@@ -112,8 +111,8 @@ std::vector<std::string> RecoverDrafts(const std::string& levelFolder, const std
   return lines;
 }
 
-EditorDrafts::EditorDrafts(const std::string& levelFolder)
-    : folder_(DraftsFolderFor(levelFolder)), levelFolder_(levelFolder) {}
+EditorDrafts::EditorDrafts(const std::string& levelFolder, void (*warn)(const std::string& line))
+    : folder_(DraftsFolderFor(levelFolder)), levelFolder_(levelFolder), warn_(warn) {}
 
 EditorDrafts::~EditorDrafts() {
   std::string stays;
@@ -237,7 +236,7 @@ void EditorDrafts::Do(Job job, const std::array<uint8_t, 640>& grid) {
   }
   if (!written && !warned_) {
     warned_ = true;
-    SayOnStandardError("brickyard: warning: no draft of the unsaved level can be kept (" + error +
-                       "); it is kept when the editor ends, but a crash would lose it");
+    warn_("no draft of the unsaved level can be kept (" + error +
+          "); it is kept when the editor ends, but a crash would lose it");
   }
 }

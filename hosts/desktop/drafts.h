@@ -31,7 +31,8 @@ std::vector<std::string> RecoverDrafts(const std::string& levelFolder, const std
 
 class EditorDrafts : public DraftStore {
  public:
-  explicit EditorDrafts(const std::string& levelFolder);
+  // `warn` says, once, that drafts cannot be written (from the writer thread).
+  EditorDrafts(const std::string& levelFolder, void (*warn)(const std::string& line));
   ~EditorDrafts() override;
 
   // Handed to a writer thread, which makes this editor's folder and takes its lock on the
@@ -53,6 +54,7 @@ class EditorDrafts : public DraftStore {
   std::string own_;  // this editor's folder, once made
   EditorLock lock_;
   bool drafted_ = false;  // draft.lvl exists (the writer's own)
+  void (*warn_)(const std::string& line);
   bool warned_ = false;
 
   std::mutex mutex_;

@@ -66,7 +66,8 @@ void RecoverDraftsAtStart(const std::string& folder) {
 
 void StartLevelWatch(const std::string& folder) {
   Watch = std::make_unique<LevelWatch>(folder);
-  Drafts = std::make_unique<EditorDrafts>(folder);
+  Drafts = std::make_unique<EditorDrafts>(
+      folder, [](const std::string& line) { SayOnStandardError("brickyard: warning: " + line); });
   Journal = std::make_unique<LevelJournal>(Drafts.get());
   // What the start kept stays on the title until the first save or load.
   if (!RecoveredAtStart.empty()) {
