@@ -47,9 +47,11 @@ const char kUsage[] =
     "cursor's cell, the columns in view, the brush, the name being typed and the last message;\n"
     "a library that brickyard-level check finds problems in is said there and on standard error.\n"
     "A level left unsaved when the program ends (Esc, the window closed, SIGINT, SIGTERM,\n"
-    "and SIGHUP where the system has one) is kept as recovered-N.lvl in the folder and said\n"
-    "on standard error and in a message box (none with BRICKYARD_NO_MESSAGE_BOX=1); status 1\n"
-    "when it cannot be kept.\n";
+    "and SIGHUP where the system has one), or replaced by a load, is kept as recovered-N.lvl\n"
+    "in the folder and said on standard error, and in a message box when it was ended in its\n"
+    "window (none with BRICKYARD_NO_MESSAGE_BOX=1); status 1 when it cannot be kept. A draft\n"
+    "of an unsaved level follows it in the user's state folder, and the next start in the\n"
+    "folder keeps the draft of an editor that was killed or crashed.\n";
 
 int Usage(const std::string& message) {
   TellUser("brickyard: " + message + " (try --help)");
