@@ -54,8 +54,18 @@ if [ -z "$windows" ]; then
   export DISPLAY=":$(head -n1 "$work/display")"
 fi
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER SDL_RENDER_DRIVER
-# The drafts of unsaved levels go to a state folder of the test's own (Windows: Wine's prefix).
+# The drafts of unsaved levels go to a state folder of the test's own. On Windows they go to
+# the Wine prefix's local application data, which outlives the run: the drafts an earlier run
+# left for these folders (a run cut short) go first.
 export XDG_STATE_HOME="$work/state"
+if [ -n "$windows" ]; then
+  local_data=$(wine cmd /c echo %LOCALAPPDATA% 2>/dev/null | tr -d '\r')
+  local_data=$(winepath -u "$local_data" 2>/dev/null)
+  ours=$(shown "$work")
+  for drafts in "$local_data"/Brickyard/drafts/*/; do
+    [ -f "$drafts/folder" ] && case $(cat "$drafts/folder") in "$ours"*) rm -rf "$drafts" ;; esac
+  done
+fi
 
 # Options and the missing display, before any window.
 refused() {
@@ -362,8 +372,12 @@ expect_title "castle.lvl in $f · (1,0) · columns 0–19 of 32 · brush 2: oran
 cmp -s "$work/twice/castle.lvl" "$expected" || fail "two editors: the first did not save"
 launcher=(env BRICKYARD_NO_MESSAGE_BOX=1)
 start_editor "$work/twice-second" -C "$work/twice"
+# Wine gives the first window the focus back for a moment as the second one opens.
+sleep 0.5
+xdotool windowfocus --sync "$window"
 xdotool key --delay 40 Down plus plus plus space shift+F1
 xdotool type --delay 40 "castle.lvl"
+expect_title "new level (unsaved) in $f · (0,1) · columns 0–19 of 32 · brush 3: yellow.bmp · Save: castle.lvl"
 xdotool key Return
 expect_title "castle.lvl in $f · (0,1) · columns 0–19 of 32 · brush 3: yellow.bmp"
 xdotool key Escape
