@@ -16,12 +16,12 @@ constexpr uint64_t kBankBytes = 65536;
 constexpr uint64_t kFrameBytes = 640 * 480;
 
 enum class Floor {
-  None,           // the real machine moves no frame bytes for it
-  Frame,          // the whole frame: 307,200 bytes
-  MarkedPages,    // 16 KiB for each page the operation marked
-  Curves,         // the whole frame cleared, 16 KiB for each page marked, and the intro's
-                  // own curve arithmetic: "intro/curves"
-  Files,          // the same files opened and read as the loader reads them: "library/read"
+  None,         // the real machine moves no frame bytes for it
+  Frame,        // the whole frame: 307,200 bytes
+  MarkedPages,  // 16 KiB for each page the operation marked
+  Curves,       // the whole frame cleared, 16 KiB for each page marked, and the intro's
+                // own curve arithmetic: "intro/curves"
+  Files,        // the same files opened and read as the loader reads them: "library/read"
 };
 
 struct Row {
@@ -46,6 +46,10 @@ const Row kRows[] = {
     {"window A to another bank (4F05h)", "bank_switch", Floor::None, 0, 0, 0},
     {"LoadBrickList, 128 bricks", "library/load", Floor::Files, 2, 0, 0},
     {"MatchColour, full palette", "palette/match", Floor::None, 0, 0, 0},
+    {"level journal, a frame at rest", "journal/rest", Floor::None, 0, 0, 0},
+    {"level journal, a frame with a new grid", "journal/change", Floor::None, 0, 0, 0},
+    {"saved file looked at (once a second)", "journal/file_check", Floor::None, 0, 0, 0},
+    {"draft written and flushed (its thread)", "journal/draft_write", Floor::None, 0, 0, 0},
 };
 
 uint64_t FloorBytes(const Row& row, const Measured& m) {
