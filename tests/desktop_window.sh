@@ -421,7 +421,7 @@ elif unshare -m true 2>/dev/null; then
   cat >"$work/full-disk" <<SCRIPT
 mount -t tmpfs -o size=16k brickyard-full "$disk" || exit 1
 printf 'red.bmp\r\norange.bmp\r\n' >"$disk/Bricks.lst"
-cp "$source/samples/red.bmp" "$source/samples/orange.bmp" "$disk/"
+cp "$source/samples/red.bmp" "$source/samples/orange.bmp" "$source/samples/demo.lvl" "$disk/"
 cat /dev/zero >"$disk/filler" 2>/dev/null
 BRICKYARD_NO_MESSAGE_BOX=1 exec "\$@"
 SCRIPT
@@ -436,6 +436,32 @@ SCRIPT
     *) fail "a full disk: said $(cat "$disk.err")" ;;
   esac
   [ -n "$(find "$XDG_STATE_HOME" -path '*/disk-*' -name draft.lvl)" ] || fail "a full disk: no draft stays"
+  # The next start in the folder (the tmpfs gone: a folder that takes files) keeps the draft.
+  env -u DISPLAY "$build/brickyard" -C "$disk" >"$disk.out" 2>"$disk.err"
+  grep -q "^brickyard: the level an editor that ended left unsaved is kept as recovered-1.lvl in $disk\$" "$disk.err" ||
+    fail "the start after a full disk: said $(cat "$disk.err")"
+  cmp "$disk/recovered-1.lvl" "$expected" || fail "a full disk: the draft kept later is not the grid"
+
+  # 6b. A load over an unsaved level on a full disk: the level it replaced waits as a draft,
+  # and the next start keeps it.
+  launcher=(unshare -m bash "$work/full-disk")
+  start_editor "$disk"
+  placed
+  xdotool key shift+F2
+  xdotool type --delay 40 "demo.lvl"
+  xdotool key Return
+  expect_title "demo.lvl in $disk · (1,0) · columns 0–19 of 32 · brush 2: orange.bmp · the level it replaced could not be kept: cannot write recovered-1.lvl: No space left on device"
+  xdotool key Escape
+  expect_goodbye "$disk" "Esc after a load on a full disk"
+  case $(cat "$disk.err") in
+    "brickyard: the level the load of demo.lvl replaced could not be kept in $disk: cannot write recovered-1.lvl: No space left on device; its draft stays in $XDG_STATE_HOME/brickyard/drafts/disk-"*"/editor-"*" for the next start") ;;
+    *) fail "a load on a full disk: said $(cat "$disk.err")" ;;
+  esac
+  # The same bricks as the first full-disk run: the draft is the level recovered-1.lvl holds.
+  env -u DISPLAY "$build/brickyard" -C "$disk" >"$disk.out" 2>"$disk.err"
+  grep -q "^brickyard: the level an editor that ended left unsaved is the same as recovered-1.lvl in $disk: it was not kept again\$" "$disk.err" ||
+    fail "the start after a load on a full disk: said $(cat "$disk.err")"
+  [ -z "$(find "$XDG_STATE_HOME" -path '*/disk-*' -name draft.lvl)" ] || fail "a load on a full disk: a draft was left"
 else
   echo "no mount namespace here: the full-disk case is skipped"
 fi

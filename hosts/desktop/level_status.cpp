@@ -84,8 +84,18 @@ void WatchLevel() {
   EditorView view;
   ReadEditorView(&view);
   bool changed = Watch->Observe(view);
-  const KeptLevel replaced = KeepLevelReplacedByLoad(Watch.get());
+  std::array<uint8_t, 640> before;
+  KeptLevel replaced = KeepLevelReplacedByLoad(Watch.get(), &before);
   if (replaced.outcome != KeptLevel::Outcome::NothingUnsaved) {
+    if (replaced.outcome == KeptLevel::Outcome::Failed) {
+      // The folder takes no file: the level the load replaced waits as a draft of its own,
+      // which no running editor holds, for the next start.
+      EditorDrafts aside(Watch->Status().folder, [](const std::string&) {});
+      std::string stays;
+      aside.WriteDraft(before);
+      aside.Finish(&stays);
+      if (!stays.empty()) replaced.text += "; its draft stays in " + stays + " for the next start";
+    }
     SayOnStandardError("brickyard: " + replaced.text);
     changed = true;
   }

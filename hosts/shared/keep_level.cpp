@@ -42,9 +42,10 @@ KeptLevel KeepUnsavedLevel(LevelWatch* watch, const EditorView& last) {
   return kept;
 }
 
-KeptLevel KeepLevelReplacedByLoad(LevelWatch* watch) {
+KeptLevel KeepLevelReplacedByLoad(LevelWatch* watch, std::array<uint8_t, 640>* replaced) {
   std::array<uint8_t, 640> grid;
   if (!watch->TakeReplacedGrid(&grid)) return KeptLevel{};
+  if (replaced != nullptr) *replaced = grid;
   const LevelStatus& status = watch->Status();
   KeptLevel kept = KeepLevel(grid, status.folder,
                              "the level the load of " + ShownText(status.levelName) + " replaced");

@@ -28,8 +28,9 @@ KeptLevel KeepUnsavedLevel(LevelWatch* watch, const EditorView& last);
 
 // After each Observe: when a load has just replaced an unsaved level, that level kept by the
 // same rules ("the level the load of demo.lvl replaced is kept as recovered-1.lvl in ..."),
-// and said on the status line too. NothingUnsaved when no load replaced one.
-KeptLevel KeepLevelReplacedByLoad(LevelWatch* watch);
+// and said on the status line too. NothingUnsaved when no load replaced one; else that
+// level in *grid when one is given (a host keeps it elsewhere when the folder took no file).
+KeptLevel KeepLevelReplacedByLoad(LevelWatch* watch, std::array<uint8_t, 640>* grid = nullptr);
 
 // A level known to be unsaved (a draft of a run that was cut short) kept in the current
 // folder by the same rules; `folder` names it in the text, which starts with `what`.
