@@ -47,7 +47,8 @@ trap cleanup EXIT
 
 # The server picks a free display number itself and tells it on descriptor 3.
 if [ -z "$windows" ]; then
-  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  # No reset when the last client goes: an editor started just then would find no server.
+  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb=$!
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
   [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
@@ -410,6 +411,29 @@ xdotool key Escape
 expect_goodbye "$work/killed" "the start after a kill"
 [ "$(cat "$work/killed.err")" = "brickyard: $kept_line" ] || fail "the start after a kill: said $(cat "$work/killed.err")"
 cmp "$work/killed/recovered-1.lvl" "$expected" || fail "a kill: the kept draft is not the grid"
+
+# 5e. The Windows session ending (a logout, a shutdown): the level is kept at once, inside the
+# window's WM_ENDSESSION, before Windows ends the process. The X11 equivalents (the window
+# destroyed from outside, the connection lost) are tests/desktop_faults.sh's.
+if [ -n "$windows" ]; then
+  mkdir -p "$work/session" && cp -r "$source/samples/." "$work/session/"
+  launcher=(env BRICKYARD_NO_MESSAGE_BOX=1)
+  start_editor "$work/session"
+  f=$(shown "$work/session")
+  placed
+  sleep 0.3
+  wine "$build/tests/end-session.exe" || fail "no window was told that the session ends"
+  for _ in $(seq 100); do kill -0 "$editor" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$editor" 2>/dev/null && fail "the session's end: the editor did not end"
+  wait "$editor"
+  [ $? -eq 1 ] || fail "the session's end: status is not 1"
+  editor=""
+  printf 'brickyard: the Windows session is ending\nbrickyard: the unsaved level is kept as recovered-1.lvl in %s\n' "$f" |
+    cmp -s - "$work/session.err" || fail "the session's end: said $(cat "$work/session.err")"
+  cmp "$work/session/recovered-1.lvl" "$expected" || fail "the session's end: the kept level is not the grid"
+else
+  echo "the Windows session's end: Windows' own (Linux's lost displays are tests/desktop_faults.sh's)"
+fi
 
 # 6. A full disk: the level cannot be kept, and that is said, with status 1. A 16 KiB tmpfs
 # filled up, in a mount namespace of the editor's own.
