@@ -377,6 +377,8 @@ start_editor "$work/twice-second" -C "$work/twice"
 sleep 0.5
 xdotool windowfocus --sync "$window"
 xdotool key --delay 40 Down plus plus plus space shift+F1
+# The keys so far taken before the name is typed: the BIOS buffer holds 15.
+expect_title "new level (unsaved) in $f · (0,1) · columns 0–19 of 32 · brush 3: yellow.bmp · Save:"
 xdotool type --delay 40 "castle.lvl"
 expect_title "new level (unsaved) in $f · (0,1) · columns 0–19 of 32 · brush 3: yellow.bmp · Save: castle.lvl"
 xdotool key Return
