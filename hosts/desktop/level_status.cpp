@@ -1,9 +1,12 @@
 // The level beside the window: its status in the window title, its drafts while it is
 // unsaved, and an unsaved level kept in the folder when the program ends or a load replaces
 // it (hosts/shared/level_watch.h, keep_level.h, level_journal.h; drafts.h).
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "desktop.h"
 #include "drafts.h"
