@@ -16,14 +16,14 @@
 namespace {
 
 // The grid handed over under a lock and a wake-up, as the desktop host's drafts are.
-class HandedOver : public DraftStore {
+class HandedOver {
  public:
-  void WriteDraft(const std::array<uint8_t, 640>& grid) override {
+  void Take(DraftAction action, const std::array<uint8_t, 640>& grid) {
+    if (action != DraftAction::Write) return;
     std::lock_guard<std::mutex> hold(mutex_);
     grid_ = grid;
     wake_.notify_one();
   }
-  void RemoveDraft() override {}
 
  private:
   std::mutex mutex_;
@@ -33,10 +33,10 @@ class HandedOver : public DraftStore {
 
 // An unsaved level on screen, drafted once.
 struct Journaled {
-  Journaled() : watch("levels"), journal(&store) {
+  Journaled() : watch("levels") {
     view.grid[0] = 1;
     watch.Observe(view);
-    journal.Note(watch, 0);
+    store.Take(journal.Note(watch, 0), watch.Grid());
   }
   HandedOver store;
   LevelWatch watch;
@@ -49,7 +49,7 @@ void JournalAtRest(benchmark::State& state) {
   double ms = 0;
   for (auto _ : state) {
     ms += 1000.0 / 60;
-    j.journal.Note(j.watch, ms);
+    j.store.Take(j.journal.Note(j.watch, ms), j.watch.Grid());
   }
 }
 BENCHMARK(JournalAtRest)->Name("journal/rest");
@@ -63,7 +63,7 @@ void JournalChanged(benchmark::State& state) {
     ms += LevelJournal::kDraftGapMs;
     j.view.grid[1] = ++code;
     j.watch.Observe(j.view);
-    j.journal.Note(j.watch, ms);
+    j.store.Take(j.journal.Note(j.watch, ms), j.watch.Grid());
   }
 }
 BENCHMARK(JournalChanged)->Name("journal/change");

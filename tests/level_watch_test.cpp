@@ -362,20 +362,18 @@ TEST_F(LevelWatchTest, AChangedFileCountsAsSavedOnceTheGridHoldsItOrIsSavedAgain
   EXPECT_FALSE(watch.CheckSavedFile());
 }
 
-// A store that notes what the journal asked of it.
-struct NotedStore : DraftStore {
-  void WriteDraft(const std::array<uint8_t, 640>& grid) override {
-    calls.push_back("write " + std::to_string(grid[0]));
-  }
-  void RemoveDraft() override { calls.push_back("remove"); }
-  std::vector<std::string> calls;
-};
+// What the journal asks for, as a word: "" for nothing, "write 2" for a draft of a grid whose
+// first cell is 2, "remove".
+std::string Asked(DraftAction action, const LevelWatch& watch) {
+  if (action == DraftAction::Write) return "write " + std::to_string(watch.Grid()[0]);
+  return action == DraftAction::Remove ? "remove" : "";
+}
 
 TEST_F(LevelWatchTest, TheJournalDraftsEachNewUnsavedGridAtItsPace) {
   const struct {
     double ms;
     uint8_t first;  // the grid's first cell; 0 is the empty, new level, which is not unsaved
-    const char* call;
+    const char* asked;
   } steps[] = {
       {0, 0, ""},           {10, 2, "write 2"},  // the first change at once
       {20, 3, ""},          {100, 3, ""},        // the next once the gap has passed
@@ -384,30 +382,22 @@ TEST_F(LevelWatchTest, TheJournalDraftsEachNewUnsavedGridAtItsPace) {
       {2010, 0, "remove"},  {2020, 0, ""},       // saved (here: empty again): no draft
       {2030, 5, ""},        {2250, 5, "write 5"},
   };
-  NotedStore store;
-  LevelJournal journal(&store);
+  LevelJournal journal;
   LevelWatch watch("levels");
   EditorView view;
   for (const auto& step : steps) {
     SCOPED_TRACE(step.ms);
-    store.calls.clear();
     view.grid = Grid(step.first);
     watch.Observe(view);
-    journal.Note(watch, step.ms);
-    EXPECT_EQ(store.calls,
-              step.call[0] == 0 ? std::vector<std::string>{} : std::vector<std::string>{step.call});
+    EXPECT_EQ(Asked(journal.Note(watch, step.ms), watch), step.asked);
   }
-  store.calls.clear();
   view.grid = Grid(6);
   watch.Observe(view);
-  journal.Note(watch, 2260);
-  journal.Flush(watch);
-  journal.Flush(watch);
-  EXPECT_EQ(store.calls, std::vector<std::string>{"write 6"})
-      << "the end's draft, whatever the pace";
-  journal.Ended();
-  journal.Ended();
-  EXPECT_EQ(store.calls, (std::vector<std::string>{"write 6", "remove"}));
+  EXPECT_EQ(Asked(journal.Note(watch, 2260), watch), "");
+  EXPECT_EQ(Asked(journal.Flush(watch), watch), "write 6") << "the end's draft, whatever the pace";
+  EXPECT_EQ(Asked(journal.Flush(watch), watch), "");
+  EXPECT_EQ(Asked(journal.Ended(), watch), "remove");
+  EXPECT_EQ(Asked(journal.Ended(), watch), "");
 }
 
 class KeepLevelTest : public LevelWatchTest {

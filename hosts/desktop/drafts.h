@@ -1,4 +1,4 @@
-// The desktop editor's drafts of an unsaved level (the journal's store, level_journal.h): in
+// The desktop editor's drafts of an unsaved level (what level_journal.h asks for): in
 // the user's state folder (state_folder.h), one folder for each level folder, and in it one
 // folder for each running editor, with the lock that editor holds while it runs:
 //   <state>/drafts/<name>-<hash of the level folder's path>/folder       the level folder's path
@@ -29,16 +29,16 @@ std::string DraftsFolderFor(const std::string& levelFolder);
 // the next start. One line for each, to tell the designer.
 std::vector<std::string> RecoverDrafts(const std::string& levelFolder, const std::string& shown);
 
-class EditorDrafts : public DraftStore {
+class EditorDrafts {
  public:
   // `warn` says, once, that drafts cannot be written (from the writer thread).
   EditorDrafts(const std::string& levelFolder, void (*warn)(const std::string& line));
-  ~EditorDrafts() override;
+  ~EditorDrafts();
 
   // Handed to a writer thread, which makes this editor's folder and takes its lock on the
   // first draft: the editor's frame never waits for the disk.
-  void WriteDraft(const std::array<uint8_t, 640>& grid) override;
-  void RemoveDraft() override;
+  void WriteDraft(const std::array<uint8_t, 640>& grid);
+  void RemoveDraft();
   // Waits until what was handed over is done; then, with no draft left, removes this editor's
   // folder. The thread ends. Where the draft stays, in *stays (else "").
   void Finish(std::string* stays);

@@ -36,6 +36,12 @@ bool MessageBoxesWanted() {
   return no == nullptr || no[0] == 0;
 }
 
+// What the journal asked for, done by the drafts' thread.
+void Act(DraftAction action) {
+  if (action == DraftAction::Write) Drafts->WriteDraft(Watch->Grid());
+  if (action == DraftAction::Remove) Drafts->RemoveDraft();
+}
+
 void ShowTitle() { SetWindowTitle(Watch->StatusText() + LibraryTitleNote() + " — Brickyard"); }
 
 // The level kept as the run ends, the journal closed: its draft goes unless the level could
@@ -47,11 +53,11 @@ KeptLevel KeepForTheEnd() {
   KeptLevel kept = KeepUnsavedLevel(Watch.get(), last);
   std::string stays;
   if (kept.outcome == KeptLevel::Outcome::Failed) {
-    Journal->Flush(*Watch);
+    Act(Journal->Flush(*Watch));
     Drafts->Finish(&stays);
     if (!stays.empty()) kept.text += "; its draft stays in " + stays + " for the next start";
   } else {
-    Journal->Ended();
+    Act(Journal->Ended());
     Drafts->Finish(&stays);
   }
   Journal.reset();
@@ -71,7 +77,7 @@ void StartLevelWatch(const std::string& folder) {
   Watch = std::make_unique<LevelWatch>(folder);
   Drafts = std::make_unique<EditorDrafts>(
       folder, [](const std::string& line) { SayOnStandardError("brickyard: warning: " + line); });
-  Journal = std::make_unique<LevelJournal>(Drafts.get());
+  Journal = std::make_unique<LevelJournal>();
   // What the start kept stays on the title until the first save or load.
   if (!RecoveredAtStart.empty()) {
     Watch->KeptAside("", RecoveredAtStart.size() == 1
@@ -107,7 +113,7 @@ void WatchLevel() {
     LastFileCheck = now;
     changed = Watch->CheckSavedFile() || changed;
   }
-  Journal->Note(*Watch, now);
+  Act(Journal->Note(*Watch, now));
   if (changed || !Titled) ShowTitle();
   Titled = true;
 }

@@ -1,7 +1,8 @@
 // The journal of an unsaved level: a draft of the grid written soon after each change, so
 // that a run cut short (killed, crashed, its display gone, a power cut) loses at most the
-// last moments. When the level is saved or kept the draft goes. Where drafts live is the
-// host's (DraftStore); when to write one is decided here, for every host that keeps them.
+// last moments. When the level is saved or kept the draft goes. Where drafts live and how
+// they are written is the host's; when to write or remove one is decided here, for every
+// host that keeps them.
 #pragma once
 
 #include <array>
@@ -9,14 +10,9 @@
 
 #include "level_watch.h"
 
-class DraftStore {
- public:
-  virtual ~DraftStore() = default;
-  // The draft from now on: this grid, complete, or the one before it.
-  virtual void WriteDraft(const std::array<uint8_t, 640>& grid) = 0;
-  // No draft from now on.
-  virtual void RemoveDraft() = 0;
-};
+// What the host does with its draft after a look: nothing, write the watch's grid as the
+// draft (complete, or the one before it stays), or remove the draft.
+enum class DraftAction { None, Write, Remove };
 
 class LevelJournal {
  public:
@@ -25,24 +21,21 @@ class LevelJournal {
   // never written again.
   static constexpr double kDraftGapMs = 250;
 
-  explicit LevelJournal(DraftStore* store) : store_(store) {}
-
   // After each look at the level, with the time in milliseconds on any steady clock: a draft
   // of an unsaved grid that differs from the last draft, once the gap has passed; the draft
   // removed once the level is saved (or kept).
-  void Note(const LevelWatch& watch, double nowMs);
+  DraftAction Note(const LevelWatch& watch, double nowMs);
 
   // The grid as it is now, drafted whatever the pace, when it is unsaved: the run ends with
   // a level that could not be kept, and the draft is what the next start keeps.
-  void Flush(const LevelWatch& watch);
+  DraftAction Flush(const LevelWatch& watch);
 
   // The run ends cleanly: the level is saved or kept, so the draft goes.
-  void Ended();
-
-  bool Drafted() const { return drafted_; }
+  DraftAction Ended();
 
  private:
-  DraftStore* store_;
+  DraftAction Drafted(const LevelWatch& watch);
+
   bool drafted_ = false;  // a draft exists (or is on its way)
   std::array<uint8_t, 640> draft_{};
   double lastDraftMs_ = 0;
