@@ -196,10 +196,12 @@ bool EditorDrafts::MakeOwnFolder(std::string* error) {
     // The drafts are the user's alone.
     fs::permissions(folder.parent_path(), fs::perms::owner_all, fs::perm_options::replace, ec);
     fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
-    std::string owner;
-    if (!ReadWholeFile(Join(folder_, kFolderFile), &owner, error) &&
-        !WriteFileAtomically(Join(folder_, kFolderFile), levelFolder_, error)) {
-      return false;
+    // The level folder's path, for a person and for RecoverDrafts; another editor of the
+    // folder may be writing it at the same moment (which Windows refuses one of), and then
+    // that one's stands.
+    std::string owner, ignored;
+    if (!ReadWholeFile(Join(folder_, kFolderFile), &owner, &ignored)) {
+      WriteFileAtomically(Join(folder_, kFolderFile), levelFolder_, &ignored);
     }
     const uint64_t nonce =
         ((uint64_t{random()} << 32) ^ random()) +
