@@ -203,6 +203,17 @@ expect_title() {
   for _ in $(seq 50); do [ "$(title)" = "$1 — Brickyard" ] && return; sleep 0.1; done
   fail "the title is \"$(title)\", not \"$1 — Brickyard\""
 }
+# The same where the part of the run under test is not the undo history: its note, if any, is
+# left out of the comparison.
+expect_title_but_undo() {
+  local now
+  for _ in $(seq 50); do
+    now=$(title | sed -E 's/ · undo: [0-9]+ steps?//')
+    [ "$now" = "$1 — Brickyard" ] && return
+    sleep 0.1
+  done
+  fail "the title is \"$(title)\", not \"$1 — Brickyard\" (with or without its undo note)"
+}
 start_editor "$work/status"
 f=$(shown "$work/status")
 expect_title "new level in $f · (0,0) · columns 0–19 of 32 · eraser"
@@ -352,7 +363,7 @@ placed
 xdotool key shift+F2
 xdotool type --delay 40 "demo.lvl"
 xdotool key Return
-expect_title "demo.lvl in $f · (1,0) · columns 0–19 of 32 · brush 2: orange.bmp · the level it replaced is kept as recovered-1.lvl"
+expect_title_but_undo "demo.lvl in $f · (1,0) · columns 0–19 of 32 · brush 2: orange.bmp · the level it replaced is kept as recovered-1.lvl"
 xdotool key Escape
 expect_goodbye "$work/load" "Esc after a load over an unsaved level"
 cmp "$work/load/recovered-1.lvl" "$expected" || fail "a load: the kept level is not the grid before it"
@@ -370,7 +381,7 @@ placed
 xdotool key shift+F1
 xdotool type --delay 40 "castle.lvl"
 xdotool key Return
-expect_title "castle.lvl in $f · (1,0) · columns 0–19 of 32 · brush 2: orange.bmp"
+expect_title_but_undo "castle.lvl in $f · (1,0) · columns 0–19 of 32 · brush 2: orange.bmp"
 cmp -s "$work/twice/castle.lvl" "$expected" || fail "two editors: the first did not save"
 launcher=(env BRICKYARD_NO_MESSAGE_BOX=1)
 start_editor "$work/twice-second" -C "$work/twice"
@@ -379,17 +390,17 @@ sleep 0.5
 xdotool windowfocus --sync "$window"
 xdotool key --delay 40 Down plus plus plus space shift+F1
 # The keys so far taken before the name is typed: the BIOS buffer holds 15.
-expect_title "new level (unsaved) in $f · (0,1) · columns 0–19 of 32 · brush 3: yellow.bmp · Save:"
+expect_title_but_undo "new level (unsaved) in $f · (0,1) · columns 0–19 of 32 · brush 3: yellow.bmp · Save:"
 xdotool type --delay 40 "castle.lvl"
-expect_title "new level (unsaved) in $f · (0,1) · columns 0–19 of 32 · brush 3: yellow.bmp · Save: castle.lvl"
+expect_title_but_undo "new level (unsaved) in $f · (0,1) · columns 0–19 of 32 · brush 3: yellow.bmp · Save: castle.lvl"
 xdotool key Return
-expect_title "castle.lvl in $f · (0,1) · columns 0–19 of 32 · brush 3: yellow.bmp"
+expect_title_but_undo "castle.lvl in $f · (0,1) · columns 0–19 of 32 · brush 3: yellow.bmp"
 xdotool key Escape
 expect_goodbye "$work/twice-second" "the second editor's Esc"
 [ -s "$work/twice-second.err" ] && fail "the second editor kept something: $(cat "$work/twice-second.err")"
 editor=$first window=$first_window
 xdotool windowfocus --sync "$window"
-expect_title "castle.lvl (unsaved) in $f · (1,0) · columns 0–19 of 32 · brush 2: orange.bmp · castle.lvl changed on disk"
+expect_title_but_undo "castle.lvl (unsaved) in $f · (1,0) · columns 0–19 of 32 · brush 2: orange.bmp · castle.lvl changed on disk"
 xdotool key Escape
 expect_goodbye "$work/twice" "the first editor's Esc"
 cmp "$work/twice/recovered-1.lvl" "$expected" || fail "two editors: the first's level was not kept"
@@ -477,7 +488,7 @@ SCRIPT
   xdotool key shift+F2
   xdotool type --delay 40 "demo.lvl"
   xdotool key Return
-  expect_title "demo.lvl in $disk · (1,0) · columns 0–19 of 32 · brush 2: orange.bmp · the level it replaced could not be kept: cannot write recovered-1.lvl: No space left on device"
+  expect_title_but_undo "demo.lvl in $disk · (1,0) · columns 0–19 of 32 · brush 2: orange.bmp · the level it replaced could not be kept: cannot write recovered-1.lvl: No space left on device"
   xdotool key Escape
   expect_goodbye "$disk" "Esc after a load on a full disk"
   case $(cat "$disk.err") in
