@@ -162,11 +162,13 @@ void OnHostEvent(pc::HostEvent event) {
 void OnConsole(const char* text, size_t length) { ConsoleText.append(text, length); }
 
 // Keys with Ctrl or Meta stay the browser's (reload, tabs, developer tools): the editor
-// has no use for them. Ctrl with Alt is how browsers report AltGr, which types text. Every
-// key the PC takes is kept from the browser, F5 and Tab too, and so is every Alt
-// combination, lest Alt+Left leave the page.
+// has no use for them. Ctrl with Alt is how browsers report AltGr, which types text. Tab
+// and Shift+Tab are the browser's too, so the keyboard can leave the screen for the rest
+// of the page; the editor has no use for Tab. Every other key the PC takes is kept from
+// the browser, F5 too, and so is every Alt combination, lest Alt+Left leave the page.
 EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
   if (event->metaKey || (event->ctrlKey && !event->altKey)) return EM_FALSE;
+  if (std::strcmp(event->key, "Tab") == 0 && !event->altKey) return EM_FALSE;
   HostKey key;
   PcKeystroke stroke;
   if (!DomKeyToHostKey(event->key, event->code, event->shiftKey, event->ctrlKey, event->altKey,

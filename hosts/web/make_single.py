@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the page as one self-contained HTML file that works opened from the disk (file://):
-the page's index.html with every script (the first found in the FOLDERs) and style sheet put inline, the icon as a data:
+the page's index.html with every script (the first found in the FOLDERs; its modules bundled
+into one script by bundle_modules.py) and style sheet put inline, the icon as a data:
 address, no manifest, the library check's WebAssembly as base64 (the page compiles it once),
 and the licences of everything it holds in a comment at the top.
     make_single.py INDEX FOLDER[:FOLDER...] OUTPUT CHECK_WASM LICENCE_NAME=FILE..."""
@@ -8,6 +9,8 @@ import base64
 import os
 import re
 import sys
+
+from bundle_modules import bundle
 
 
 def inline_script(text):
@@ -48,10 +51,14 @@ def main(index, folder, output, check_wasm, licences):
     html = re.sub(r'<link rel="stylesheet" href="([^"]+)">', style, html)
     with open(check_wasm, 'rb') as f:
         wasm = base64.b64encode(f.read()).decode()
-    html = html.replace('<script src="brickyard-check.js"></script>',
+    html = html.replace('<script src="brickyard-check.js" defer></script>',
                         '<script>window.brickyardCheckWasm = "' + wasm + '";</script>\n'
-                        '<script src="brickyard-check.js"></script>')
-    html = re.sub(r'<script src="([^"]+)"></script>', script, html)
+                        '<script src="brickyard-check.js" defer></script>')
+    def module(match):
+        return '<script type="module">\n' + inline_script(bundle(find(match.group(1)))) + '\n</script>'
+
+    html = re.sub(r'<script type="module" src="([^"]+)"></script>', module, html)
+    html = re.sub(r'<script src="([^"]+)" defer></script>', script, html)
     if re.search(r'<(script|link)[^>]+(src|href)="(?!data:)', html):
         sys.exit('make_single.py: the page still loads a file of its own')
 

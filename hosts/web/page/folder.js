@@ -1,3 +1,4 @@
+// @ts-check
 // The editor's folder, /brickyard, kept in the browser's IndexedDB from one visit to the
 // next: the brick library shipped with the page (preloaded at /library) seeds it, the
 // editor saves its levels there and the page adds and removes files. Runs inside each
@@ -16,10 +17,14 @@
 //
 // The page learns of changes from the writes themselves (the file system's write,
 // rename and unlink), and stores the folder once after each burst of them.
+//
+// This is a storage module of the page that lives inside the program (emcc --pre-js): it
+// reads and writes the folder and IndexedDB, and tells the page through the hooks the page
+// gives each run (Module.brickyardPage); it never touches the page's DOM or state.
 Module.brickyardFolder = (function () {
   var path = '/brickyard';
   var library = '/library';
-  var samples = {};       // the shipped library: name -> bytes
+  var samples = new Map();  // the shipped library: name -> bytes
   var saving = false;     // a store to IndexedDB is in flight
   var changedSince = false;  // the folder changed while it was
   var pending = null;     // the timer of the store that a change has asked for
@@ -27,7 +32,7 @@ Module.brickyardFolder = (function () {
   var listeners = [];     // told (once per burst) that the folder changed
   var notifying = null;
   var status = {saves: 0, lastError: null, stored: false, readError: null, diskError: null};
-  var disk = Module.brickyardDisk || null;  // {handle, name, skipped}
+  var disk = Module.brickyardDisk || null;  // {handle, name, skipped, io (disk.js)}
 
   function inFolder(name) {
     return typeof name === 'string' && name.indexOf(path + '/') === 0;
@@ -195,22 +200,22 @@ Module.brickyardFolder = (function () {
     FS.readdir(library).forEach(function (name) {
       var from = library + '/' + name;
       if (name === '.' || name === '..' || !FS.isFile(FS.stat(from).mode)) return;
-      samples[name] = FS.readFile(from);
+      samples.set(name, FS.readFile(from));
       FS.unlink(from);
     });
     FS.rmdir(library);
   }
 
   // A new run of the program in the same page takes the folder as the last run left it
-  // (Module.brickyardCarry, name -> bytes); the first one takes what IndexedDB kept. A disk
+  // (Module.brickyardCarry, a Map of name -> bytes); the first one takes what IndexedDB kept. A disk
   // folder's run takes the files the page read from the disk.
   Module.preRun = [].concat(Module.preRun || [], [function () {
     storeWhole();
     FS.mkdir(path);
     if (!disk) FS.mount(IDBFS, {}, path);
     if (Module.brickyardCarry) {
-      Object.keys(Module.brickyardCarry).forEach(function (name) {
-        FS.writeFile(path + '/' + name, Module.brickyardCarry[name]);
+      Module.brickyardCarry.forEach(function (bytes, name) {
+        FS.writeFile(path + '/' + name, bytes);
       });
       Module.brickyardCarry = null;
       Module.brickyardCarried = true;
@@ -234,8 +239,8 @@ Module.brickyardFolder = (function () {
     var carried = !!Module.brickyardCarried;
     takeShippedLibrary();
     if (!carried && !disk && names().length === 0) {
-      Object.keys(samples).forEach(function (name) {
-        if (!FS.analyzePath(path + '/' + name).exists) FS.writeFile(path + '/' + name, samples[name]);
+      samples.forEach(function (bytes, name) {
+        if (!FS.analyzePath(path + '/' + name).exists) FS.writeFile(path + '/' + name, bytes);
       });
     }
     FS.chdir(path);
@@ -254,24 +259,18 @@ Module.brickyardFolder = (function () {
   }
 
   function diskFailed(name, error) {
-    status.diskError = name + ': ' + window.brickyardDisk.describe(error);
+    status.diskError = name + ': ' + disk.io.describe(error);
     console.warn('brickyard: the disk refused ' + name + ':', error);
     if (Module.brickyardPage && Module.brickyardPage.diskRefused) {
-      Module.brickyardPage.diskRefused(name, window.brickyardDisk.describe(error));
+      Module.brickyardPage.diskRefused(name, disk.io.describe(error));
     }
     throw error;
   }
 
   function toDisk(name, bytes) {
-    return window.brickyardDisk.write(disk.handle, name, bytes).then(function () {
+    return disk.io.write(disk.handle, name, bytes).then(function () {
       status.diskError = null;
     }, function (error) { diskFailed(name, error); });
-  }
-
-  function sameBytes(a, b) {
-    if (a.length !== b.length) return false;
-    for (var i = 0; i < a.length; ++i) if (a[i] !== b[i]) return false;
-    return true;
   }
 
   return {
@@ -295,20 +294,18 @@ Module.brickyardFolder = (function () {
     // The disk folder read again, after another program changed it: what differs comes in.
     refresh: function () {
       if (!disk) return Promise.resolve();
-      return window.brickyardDisk.readAll(disk.handle).then(function (read) {
+      return disk.io.readAll(disk.handle).then(function (read) {
         disk.skipped = read.skipped;
         names().forEach(function (name) {
-          if (!read.files[name]) FS.unlink(path + '/' + name);
+          if (!read.files.has(name)) FS.unlink(path + '/' + name);
         });
-        Object.keys(read.files).forEach(function (name) {
+        read.files.forEach(function (bytes, name) {
           var at = path + '/' + name;
-          if (!FS.analyzePath(at).exists || !sameBytes(FS.readFile(at), read.files[name])) {
-            FS.writeFile(at, read.files[name]);
-          }
+          if (!FS.analyzePath(at).exists || !disk.io.sameBytes(FS.readFile(at), bytes)) FS.writeFile(at, bytes);
         });
         changed();
       }, function (error) {
-        status.diskError = disk.name + ': ' + window.brickyardDisk.describe(error);
+        status.diskError = disk.name + ': ' + disk.io.describe(error);
         throw error;
       });
     },
@@ -326,10 +323,17 @@ Module.brickyardFolder = (function () {
         return {name: name, size: FS.stat(path + '/' + name).size};
       });
     },
-    // Every file: name -> bytes.
+    // Every file: name -> bytes, in an object with no prototype (a file may be named
+    // "__proto__" or "constructor").
     snapshot: function () {
-      var files = {};
+      var files = Object.create(null);
       names().forEach(function (name) { files[name] = FS.readFile(path + '/' + name); });
+      return files;
+    },
+    // The same as a Map.
+    files: function () {
+      var files = new Map();
+      names().forEach(function (name) { files.set(name, FS.readFile(path + '/' + name)); });
       return files;
     },
     exists: function (name) { return FS.analyzePath(path + '/' + name).exists; },
@@ -351,7 +355,7 @@ Module.brickyardFolder = (function () {
       return done.then(function () { FS.writeFile(path + '/' + name, bytes); });
     },
     remove: function (name) {
-      var done = disk ? window.brickyardDisk.remove(disk.handle, name).then(null, function (error) {
+      var done = disk ? disk.io.remove(disk.handle, name).then(null, function (error) {
         if (error && error.name === 'NotFoundError') return;  // gone from the disk already
         diskFailed(name, error);
       }) : Promise.resolve();

@@ -216,13 +216,13 @@ async function addLibrary(page) {
   console.log('ok: the library is added, a replacement asked once; declined, nothing changed');
 }
 
+// A restart asks only when a level on the screen is unsaved.
 async function restart(page) {
-  answer(true);
   const asked = questions.length;
   await page.click('#restart');
   await waitFor(page, 'the second run', (s) => s.restarts === 2);
   await startEditor(page);
-  if (questions.length !== asked + 1) throw new Error('restarting a running editor did not ask first');
+  if (questions.length !== asked) throw new Error('restarting an editor with nothing unsaved asked first');
   await page.focus('#screen');
 }
 
