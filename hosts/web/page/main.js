@@ -23,13 +23,14 @@ import {mountStatus} from './view/status.js';
 const global = window;
 
 const store = createStore(initialState());
-// The actions need the screen to draw on; the screen's view needs the actions: the
-// screen first, with a late-bound "again".
-/** @type {{again(): void}} */
-const screenActions = {again: () => run.again()};
-const screen = mountScreen(store, screenActions);
+// The actions need the screen to draw on and the screen's view needs an action: the
+// screen first, its "start again" bound once the actions are made.
+/** @type {() => void} */
+let again = () => {};
+const screen = mountScreen(store, {again: () => again()});
 const context = {store, dialogs, screen};
 const run = runActions(context);
+again = run.again;
 const check = checkActions(context);
 const files = fileActions(context);
 run.onFolderChange(check.folderChanged);
@@ -39,8 +40,13 @@ mountStatus(store, {leaving: run.leaving});
 mountHelp(store, run);
 mountLibrary(store);
 mountReport(store);
-mountFolder(store, {...files, restart: () => run.restart(), openFolder: run.openFolder, useStored: run.useStored,
-                    refreshFolder: run.refreshFolder});
+mountFolder(store, {
+  ...files,
+  restart: () => run.restart(),
+  openFolder: run.openFolder,
+  useStored: run.useStored,
+  refreshFolder: run.refreshFolder,
+});
 
 // What the page shows and does, for the browser tests: a snapshot of the state at each
 // read, with the display's counters; tests read it and never write it.

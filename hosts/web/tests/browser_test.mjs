@@ -27,8 +27,8 @@ for (const name of ['web', 'chromium']) {
   if (!args[name]) throw new Error(`missing --${name}`);
 }
 const expected = (name) => path.join(args.expected, name);
-const GRID = {x: 0, y: 0, width: 640, height: 320};   // the grid window
-const LINE = {x: 64, y: 440, width: 304, height: 8};  // the prompt and message line
+const GRID = {x: 0, y: 0, width: 640, height: 320}; // the grid window
+const LINE = {x: 64, y: 440, width: 304, height: 8}; // the prompt and message line
 const INTRO_FRAMES = 31;
 
 // ---- The page ----
@@ -66,8 +66,11 @@ async function startEditor(page) {
 
 // The folder panel and the library report have caught up with the folder.
 async function folderSettled(page) {
-  await waitFor(page, 'the folder panel', (s) => s.started && s.folderChanges > 0 &&
-                                                 s.reportedChanges === s.folderChanges);
+  await waitFor(
+    page,
+    'the folder panel',
+    (s) => s.started && s.folderChanges > 0 && s.reportedChanges === s.folderChanges,
+  );
 }
 
 async function press(page, keys) {
@@ -78,8 +81,9 @@ async function press(page, keys) {
 }
 
 async function canvasRgba(page, area) {
-  return Buffer.from(await page.evaluate(
-      ({x, y, width, height}) => Array.from(window.brickyard.pixels(x, y, width, height)), area));
+  return Buffer.from(
+    await page.evaluate(({x, y, width, height}) => Array.from(window.brickyard.pixels(x, y, width, height)), area),
+  );
 }
 
 async function checkGrid(page, shotName) {
@@ -87,8 +91,9 @@ async function checkGrid(page, shotName) {
   if (wrong > 0) {
     const shot = path.join(args.expected, `browser-${shotName}`);
     await page.screenshot({path: shot});
-    throw new Error(`grid window differs from ${shotName} in ${wrong} pixels, first at ${first}; ` +
-                    `page screenshot in ${shot}`);
+    throw new Error(
+      `grid window differs from ${shotName} in ${wrong} pixels, first at ${first}; ` + `page screenshot in ${shot}`,
+    );
   }
   console.log(`ok: grid window matches the headless host's ${shotName}`);
 }
@@ -107,7 +112,8 @@ async function folderFiles(page) {
 }
 
 function sameFolder(have, want, what) {
-  const haveNames = Object.keys(have).sort(), wantNames = Object.keys(want).sort();
+  const haveNames = Object.keys(have).sort(),
+    wantNames = Object.keys(want).sort();
   if (haveNames.join('\n') !== wantNames.join('\n')) {
     throw new Error(`${what}: the folder holds [${haveNames.join(', ')}], not [${wantNames.join(', ')}]`);
   }
@@ -124,7 +130,9 @@ function readFolder(dir) {
 
 // The message line after an action; the action's own messages ("Adding …") are passed.
 async function messageAfter(page, action) {
-  await page.evaluate(() => { document.getElementById('message').textContent = ''; });
+  await page.evaluate(() => {
+    document.getElementById('message').textContent = '';
+  });
   await action();
   await page.waitForFunction(() => {
     const text = document.getElementById('message').textContent;
@@ -141,18 +149,39 @@ async function addFiles(page, files) {
   return messageAfter(page, () => page.setInputFiles('#add-files', files));
 }
 
-const SAVE = ['ArrowRight', 'ArrowDown', {text: '+'}, 'Space', 'ArrowRight', {text: '+'}, 'Space',
-              'ArrowDown', 'ArrowDown', 'Space', 'ArrowLeft', {text: '+'}, 'Space', 'ArrowUp',
-              'Shift+F1', {text: 'web1.lvl'}, 'Enter'];
+const SAVE = [
+  'ArrowRight',
+  'ArrowDown',
+  {text: '+'},
+  'Space',
+  'ArrowRight',
+  {text: '+'},
+  'Space',
+  'ArrowDown',
+  'ArrowDown',
+  'Space',
+  'ArrowLeft',
+  {text: '+'},
+  'Space',
+  'ArrowUp',
+  'Shift+F1',
+  {text: 'web1.lvl'},
+  'Enter',
+];
 const LOAD = (name) => ['Shift+F2', {text: name}, 'Enter'];
 const SAVE_AS = (name) => ['Shift+F1', {text: name}, 'Enter'];
 
 // ---- The steps ----
 
+let url = ''; // the served page's address
+
 // Answers for window.confirm, in order; a question with no answer waiting fails the test.
 const answers = [];
 const questions = [];
-function answer(...values) { answers.push(...values); }
+const questionsAsked = () => questions.length;
+function answer(...values) {
+  answers.push(...values);
+}
 
 async function checkNames(page) {
   const want = args.names.split('|').sort();
@@ -184,8 +213,13 @@ async function firstVisit(page) {
   await folderSettled(page);
   const s = await status(page);
   const kinds = Object.fromEntries(s.folder.map((f) => [f.name, f.kind]));
-  if (kinds['Bricks.lst'] !== 'list' || kinds['demo.lvl'] !== 'level' || kinds['red.bmp'] !== 'brick' ||
-      kinds['pillar.bmp'] !== 'tall' || s.restarts !== 1) {
+  if (
+    kinds['Bricks.lst'] !== 'list' ||
+    kinds['demo.lvl'] !== 'level' ||
+    kinds['red.bmp'] !== 'brick' ||
+    kinds['pillar.bmp'] !== 'tall' ||
+    s.restarts !== 1
+  ) {
     throw new Error(`the first visit's folder: ${JSON.stringify(s.folder)}, restarts ${s.restarts}`);
   }
   const rows = await page.$$eval('#folder [data-name]', (all) => all.map((row) => row.dataset.name));
@@ -196,7 +230,9 @@ async function firstVisit(page) {
 // The library through the file chooser: a replacement asked once and declined changes
 // nothing; accepted, the folder is the headless host's.
 async function addLibrary(page) {
-  const library = fs.readdirSync(expected('library')).sort()
+  const library = fs
+    .readdirSync(expected('library'))
+    .sort()
     .map((name) => file(name, fs.readFileSync(path.join(expected('library'), name))));
   const before = await folderFiles(page);
   answer(false);
@@ -207,12 +243,12 @@ async function addLibrary(page) {
   sameFolder(await folderFiles(page), before, 'after a declined replacement');
   answer(true);
   text = await addFiles(page, library);
-  if (!/Added/.test(text) || !/restart/i.test(text) || questions.length !== 2) {
+  if (!/Added/.test(text) || !/restart/i.test(text) || questionsAsked() !== 2) {
     throw new Error(`adding the library: "${text}" after ${questions.length} questions`);
   }
   await folderSettled(page);
   sameFolder(await folderFiles(page), readFolder(expected('folder')), 'after adding the library');
-  if (await page.isVisible('#message button') !== true) throw new Error('the message offers no restart');
+  if ((await page.isVisible('#message button')) !== true) throw new Error('the message offers no restart');
   console.log('ok: the library is added, a replacement asked once; declined, nothing changed');
 }
 
@@ -234,18 +270,22 @@ async function session(page) {
   const s = await status(page);
   const saved = s.folder.find((f) => f.name === 'web1.lvl');
   if (!saved || saved.kind !== 'level') throw new Error('web1.lvl is not in the folder panel as a level');
-  const [download] = await Promise.all([page.waitForEvent('download'),
-                                        page.click('#folder [data-name="web1.lvl"] .download')]);
+  const [download] = await Promise.all([
+    page.waitForEvent('download'),
+    page.click('#folder [data-name="web1.lvl"] .download'),
+  ]);
   const downloaded = fs.readFileSync(await download.path());
   if (download.suggestedFilename() !== 'web1.lvl' || !downloaded.equals(fs.readFileSync(expected('web1.lvl')))) {
     throw new Error(`the downloaded ${download.suggestedFilename()} is not the level the headless host saved`);
   }
-  console.log('ok: the saved level, downloaded, is the headless host\'s');
+  console.log("ok: the saved level, downloaded, is the headless host's");
   if (s.libraryReport !== fs.readFileSync(expected('check.txt'), 'latin1')) {
-    throw new Error(`the library report is not brickyard-level check's:\n${s.libraryReport}\n---\n` +
-                    fs.readFileSync(expected('check.txt'), 'latin1'));
+    throw new Error(
+      `the library report is not brickyard-level check's:\n${s.libraryReport}\n---\n` +
+        fs.readFileSync(expected('check.txt'), 'latin1'),
+    );
   }
-  console.log('ok: the library report is brickyard-level check\'s, line for line');
+  console.log("ok: the library report is brickyard-level check's, line for line");
 }
 
 // The panel's pictures against brickyard-level render on the same folder: each brick of the
@@ -253,10 +293,15 @@ async function session(page) {
 // level (web1-render.png), pixel for pixel.
 async function panelPictures(page) {
   const shown = await page.evaluate(async () => {
-    const bricks = Array.from(document.querySelectorAll('#folder [data-code] canvas.brick')).map((canvas) => ({
-      code: Number(canvas.closest('[data-code]').dataset.code), width: canvas.width, height: canvas.height,
+    /** @type {HTMLCanvasElement[]} */
+    const canvases = Array.from(document.querySelectorAll('#folder [data-code] canvas.brick'));
+    const bricks = canvases.map((canvas) => ({
+      code: Number(/** @type {HTMLElement} */ (canvas.closest('[data-code]')).dataset.code),
+      width: canvas.width,
+      height: canvas.height,
       rgba: Array.from(canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data),
     }));
+    /** @type {HTMLImageElement | null} */
     const image = document.querySelector('#folder [data-name="web1.lvl"] img.level');
     const png = image ? Array.from(new Uint8Array(await (await fetch(image.src)).arrayBuffer())) : null;
     return {bricks, png};
@@ -268,16 +313,18 @@ async function panelPictures(page) {
   for (const brick of shown.bricks) {
     const area = {x: 32 * (brick.code - 1), y: 0, width: brick.width, height: brick.height};
     const {wrong, first} = differences(Buffer.from(brick.rgba), row, area);
-    if (wrong > 0) throw new Error(`brick ${brick.code} differs from the tool's render in ${wrong} pixels, first at ${first}`);
+    if (wrong > 0)
+      throw new Error(`brick ${brick.code} differs from the tool's render in ${wrong} pixels, first at ${first}`);
   }
   if (!shown.png) throw new Error('web1.lvl has no picture in the panel');
-  const file = expected('panel-web1.png');
-  fs.writeFileSync(file, Buffer.from(shown.png));
-  const have = readPngRgb(file), want = readPngRgb(expected('web1-render.png'));
+  const drawn = expected('panel-web1.png');
+  fs.writeFileSync(drawn, Buffer.from(shown.png));
+  const have = readPngRgb(drawn),
+    want = readPngRgb(expected('web1-render.png'));
   if (have.width !== want.width || have.height !== want.height || !have.rgb.equals(want.rgb)) {
     throw new Error(`the panel's picture of web1.lvl (${have.width} x ${have.height}) is not brickyard-level render's`);
   }
-  console.log('ok: the panel\'s bricks and level picture are brickyard-level render\'s, pixel for pixel');
+  console.log("ok: the panel's bricks and level picture are brickyard-level render's, pixel for pixel");
 }
 
 // Every fixture PNG through the page's conversion: the bitmap brickyard-level brick makes,
@@ -285,15 +332,27 @@ async function panelPictures(page) {
 async function pictures(page) {
   const dir = args.fixtures;
   const expectedDir = path.join(dir, 'expected');
-  const refusals = Object.fromEntries(fs.readFileSync(path.join(expectedDir, 'refused.txt'), 'utf8')
-    .split('\n').filter((line) => line !== '').map((line) => line.split(/: (.*)/s).slice(0, 2)));
-  let count = 0, refusedCount = 0;
-  for (const name of fs.readdirSync(dir).filter((n) => n.endsWith('.png')).sort()) {
+  const refusals = Object.fromEntries(
+    fs
+      .readFileSync(path.join(expectedDir, 'refused.txt'), 'utf8')
+      .split('\n')
+      .filter((line) => line !== '')
+      .map((line) => line.split(/: (.*)/s).slice(0, 2)),
+  );
+  let count = 0,
+    refusedCount = 0;
+  for (const name of fs
+    .readdirSync(dir)
+    .filter((n) => n.endsWith('.png'))
+    .sort()) {
     const want = path.join(expectedDir, name.replace(/\.png$/, '.bmp'));
-    const result = await page.evaluate(async (bytes) => {
-      const converted = await window.brickyardPictures.brickFromPng(new Uint8Array(bytes));
-      return converted.refused ? {refused: converted.refused} : {bytes: Array.from(converted.bytes)};
-    }, Array.from(fs.readFileSync(path.join(dir, name))));
+    const result = await page.evaluate(
+      async (bytes) => {
+        const converted = await window.brickyardPictures.brickFromPng(new Uint8Array(bytes));
+        return converted.refused ? {refused: converted.refused} : {bytes: Array.from(converted.bytes)};
+      },
+      Array.from(fs.readFileSync(path.join(dir, name))),
+    );
     if (fs.existsSync(want)) {
       if (result.refused) throw new Error(`${name} was refused: ${result.refused}`);
       if (!Buffer.from(result.bytes).equals(fs.readFileSync(want))) {
@@ -301,22 +360,31 @@ async function pictures(page) {
       }
       ++count;
     } else if (result.refused !== refusals[name]) {
-      throw new Error(`${name}: ${result.refused ? `refused with "${result.refused}"` : 'converted'}, ` +
-                      `where the tool says "${refusals[name]}"`);
+      throw new Error(
+        `${name}: ${result.refused ? `refused with "${result.refused}"` : 'converted'}, ` +
+          `where the tool says "${refusals[name]}"`,
+      );
     } else {
       ++refusedCount;
     }
   }
-  console.log(`ok: ${count} fixture PNGs convert to the tool's bitmaps byte for byte, ` +
-              `${refusedCount} damaged ones refused with the tool's reasons`);
+  console.log(
+    `ok: ${count} fixture PNGs convert to the tool's bitmaps byte for byte, ` +
+      `${refusedCount} damaged ones refused with the tool's reasons`,
+  );
 }
 
 async function drop(page, files) {
-  return messageAfter(page, () => page.evaluate((list) => {
-    const transfer = new DataTransfer();
-    for (const f of list) transfer.items.add(new File([new Uint8Array(f.bytes)], f.name));
-    document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));
-  }, files.map((f) => ({name: f.name, bytes: Array.from(f.buffer)}))));
+  return messageAfter(page, () =>
+    page.evaluate(
+      (list) => {
+        const transfer = new DataTransfer();
+        for (const f of list) transfer.items.add(new File([new Uint8Array(f.bytes)], f.name));
+        document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));
+      },
+      files.map((f) => ({name: f.name, bytes: Array.from(f.buffer)})),
+    ),
+  );
 }
 
 async function dropAndArchive(page) {
@@ -354,8 +422,16 @@ async function dropAndArchive(page) {
 
 // Saves under names that lead out of the folder: each is refused with "Save Failed" or
 // kept in the folder, found there after a reload.
-const ESCAPES = ['../up.lvl', '/up.lvl', '/tmp/up.lvl', '../../up2.lvl', 'nosuch/x.lvl',
-                 '../brickyard/in.lvl', '/brickyard/abs.lvl', './dot.lvl'];
+const ESCAPES = [
+  '../up.lvl',
+  '/up.lvl',
+  '/tmp/up.lvl',
+  '../../up2.lvl',
+  'nosuch/x.lvl',
+  '../brickyard/in.lvl',
+  '/brickyard/abs.lvl',
+  './dot.lvl',
+];
 async function escapes(page) {
   await press(page, LOAD('web1.lvl'));
   await settle(page);
@@ -370,7 +446,7 @@ async function escapes(page) {
       if (!saidFailed) await page.waitForTimeout(30);
     }
     if (saidFailed) refused.push(name);
-    await page.waitForTimeout(600);  // the message line clears after 28 frames
+    await page.waitForTimeout(600); // the message line clears after 28 frames
   }
   await page.reload();
   await startEditor(page);
@@ -381,15 +457,19 @@ async function escapes(page) {
     const kept = files[path.posix.basename(name)];
     const found = kept !== undefined && kept.equals(level);
     if (refused.includes(name) === found) {
-      throw new Error(`saving as ${name}: ${found ? 'kept and also said "Save Failed"'
-                                                 : 'no "Save Failed", and not in the folder after a reload'}`);
+      throw new Error(
+        `saving as ${name}: ${
+          found ? 'kept and also said "Save Failed"' : 'no "Save Failed", and not in the folder after a reload'
+        }`,
+      );
     }
   }
   if (!refused.includes('../up.lvl') || refused.includes('../brickyard/in.lvl')) {
     throw new Error(`refused: ${refused.join(', ')}`);
   }
-  console.log(`ok: names out of the folder are refused with "Save Failed" (${refused.join(', ')}), ` +
-              'the others kept in it');
+  console.log(
+    `ok: names out of the folder are refused with "Save Failed" (${refused.join(', ')}), ` + 'the others kept in it',
+  );
   for (const name of ['up.lvl', 'in.lvl', 'abs.lvl', 'dot.lvl', 'x.lvl', 'up2.lvl']) {
     if (files[name]) {
       answer(true);
@@ -421,37 +501,70 @@ async function offline(page, context) {
 // Each refused with its message, the folder as it was.
 async function badInputs(page, context) {
   const png = (name) => fs.readFileSync(path.join(args.fixtures, name));
-  const zipOf = (entries) => page.evaluate((list) => {
-    const files = {};
-    for (const entry of list) files[entry.name] = new Uint8Array(entry.size);
-    return Array.from(fflate.zipSync(files, {level: 9}));
-  }, entries).then((bytes) => Buffer.from(bytes));
+  const zipOf = (entries) =>
+    page
+      .evaluate((list) => {
+        const files = {};
+        for (const entry of list) files[entry.name] = new Uint8Array(entry.size);
+        return Array.from(fflate.zipSync(files, {level: 9}));
+      }, entries)
+      .then((bytes) => Buffer.from(bytes));
   const many = await zipOf(Array.from({length: 1001}, (_, i) => ({name: `f${i}.txt`, size: 1})));
   const big = await zipOf([{name: 'big.lvl', size: 4 * 1024 * 1024 + 1}]);
   const huge = await zipOf(Array.from({length: 17}, (_, i) => ({name: `h${i}.txt`, size: 4 * 1024 * 1024})));
   const good = await zipOf([{name: 'one.txt', size: 3}]);
   const cut = good.subarray(0, good.length - 10);
+  /** @type {[string, () => Promise<string>, RegExp][]} */
   const cases = [
     ['a PNG of 33 x 16', () => addFiles(page, [file('wide.png', png('bad-33x16.png'))]), /wide\.png.*33 x 16 pixels/],
     ['a PNG of 32 x 48', () => addFiles(page, [file('high.png', png('bad-32x48.png'))]), /high\.png.*32 x 48 pixels/],
-    ['a PNG that does not decode', () => addFiles(page, [file('cut.png', png('bad-truncated.png'))]), /cut\.png.*truncated PNG/],
+    [
+      'a PNG that does not decode',
+      () => addFiles(page, [file('cut.png', png('bad-truncated.png'))]),
+      /cut\.png.*truncated PNG/,
+    ],
     ['a BMP named .png', () => addFiles(page, [file('bmp.png', png('bad-bmp-named-png.png'))]), /bmp\.png.*not a PNG/],
-    ['a good file beside a bad PNG', () => addFiles(page, [file('fine.lvl', Buffer.alloc(640)),
-                                                           file('wide.png', png('bad-33x16.png'))]), /wide\.png/],
+    [
+      'a good file beside a bad PNG',
+      () => addFiles(page, [file('fine.lvl', Buffer.alloc(640)), file('wide.png', png('bad-33x16.png'))]),
+      /wide\.png/,
+    ],
     ['an archive of 1001 entries', () => addFiles(page, [file('many.zip', many)]), /many\.zip.*1000 entries/],
     ['an archive with a file over 4 MiB', () => addFiles(page, [file('big.zip', big)]), /big\.zip.*4 MiB/],
     ['an archive over 64 MiB', () => addFiles(page, [file('huge.zip', huge)]), /huge\.zip.*64 MiB/],
     ['a corrupt archive', () => addFiles(page, [file('cut.zip', cut)]), /cut\.zip.*not a readable/],
-    ['an unreadable file', () => messageAfter(page, () => page.evaluate(() => {
-      const event = new Event('drop', {bubbles: true, cancelable: true});
-      const gone = {name: 'gone.bmp', arrayBuffer: () => Promise.reject(new DOMException('The file is gone', 'NotReadableError'))};
-      Object.defineProperty(event, 'dataTransfer', {value: {types: ['Files'], items: [], files: [gone]}});
-      document.body.dispatchEvent(event);
-    })), /gone\.bmp could not be read/],
-    ['a declined replacement', () => { answer(false); return addFiles(page, [file('web1.lvl', Buffer.alloc(640))]); },
-     /Nothing was added.*stay/],
-    ['a declined restore of the samples', () => { answer(false); return messageAfter(page, () => page.click('#restore-samples')); },
-     /not restored/],
+    [
+      'an unreadable file',
+      () =>
+        messageAfter(page, () =>
+          page.evaluate(() => {
+            const event = new Event('drop', {bubbles: true, cancelable: true});
+            const gone = {
+              name: 'gone.bmp',
+              arrayBuffer: () => Promise.reject(new DOMException('The file is gone', 'NotReadableError')),
+            };
+            Object.defineProperty(event, 'dataTransfer', {value: {types: ['Files'], items: [], files: [gone]}});
+            document.body.dispatchEvent(event);
+          }),
+        ),
+      /gone\.bmp could not be read/,
+    ],
+    [
+      'a declined replacement',
+      () => {
+        answer(false);
+        return addFiles(page, [file('web1.lvl', Buffer.alloc(640))]);
+      },
+      /Nothing was added.*stay/,
+    ],
+    [
+      'a declined restore of the samples',
+      () => {
+        answer(false);
+        return messageAfter(page, () => page.click('#restore-samples'));
+      },
+      /not restored/,
+    ],
   ];
   const before = await folderFiles(page);
   for (const [what, run, message] of cases) {
@@ -473,8 +586,9 @@ async function badInputs(page, context) {
     };
   });
   const text = await addFiles(page, [file('refused.bin', Buffer.alloc(200000, 7))]);
-  await page.waitForFunction(() => /could not be stored/.test(document.getElementById('message').textContent),
-                             null, {timeout: 10000});
+  await page.waitForFunction(() => /could not be stored/.test(document.getElementById('message').textContent), null, {
+    timeout: 10000,
+  });
   if ((await status(page)).stored !== false) throw new Error(`a refused store is claimed (${text})`);
   await page.reload();
   await startEditor(page);
@@ -500,11 +614,13 @@ async function badInputs(page, context) {
   try {
     await other.goto(url);
     await startEditor(other);
-    await other.waitForFunction(() => /could not be read/.test(document.getElementById('message').textContent),
-                                null, {timeout: 10000});
+    await other.waitForFunction(() => /could not be read/.test(document.getElementById('message').textContent), null, {
+      timeout: 10000,
+    });
     await addFiles(other, [file('unstored.lvl', Buffer.alloc(640))]);
-    await other.waitForFunction(() => /could not be read/.test(document.getElementById('message').textContent),
-                                null, {timeout: 10000});
+    await other.waitForFunction(() => /could not be read/.test(document.getElementById('message').textContent), null, {
+      timeout: 10000,
+    });
   } finally {
     await other.close();
   }
@@ -543,12 +659,17 @@ async function farewell(page) {
 }
 
 const server = await serve(args.web);
-const url = `http://127.0.0.1:${server.address().port}/`;
+url = `http://127.0.0.1:${server.address().port}/`;
 const browser = await chromium.launch({
   executablePath: args.chromium,
   headless: true,
-  args: ['--disable-gpu', '--no-first-run', '--disable-background-networking',
-         '--disable-component-update', '--disable-sync'],
+  args: [
+    '--disable-gpu',
+    '--no-first-run',
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+  ],
 });
 let failed = false;
 try {

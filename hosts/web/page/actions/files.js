@@ -159,8 +159,10 @@ export function fileActions(context) {
     const replaced = files
       .filter((file) => target.exists(file.name) && !sameBytes(target.read(file.name), file.bytes))
       .map((file) => file.name);
-    if (replaced.length > 0 &&
-        !dialogs.confirm(question(replaced.length === 1 ? replaced[0] : replaced.length + ' files', replaced))) {
+    if (
+      replaced.length > 0 &&
+      !dialogs.confirm(question(replaced.length === 1 ? replaced[0] : replaced.length + ' files', replaced))
+    ) {
       return null;
     }
     const before = listed();
@@ -174,8 +176,13 @@ export function fileActions(context) {
       try {
         await target.write(file.name, file.bytes);
       } catch (error) {
-        const failure = refused(file.name + ' could not be written to the folder (' + disk.describe(error) + ')' +
-                                (written.length > 0 ? '; ' + quoted(written) + ' went in before it' : ''));
+        const failure = refused(
+          file.name +
+            ' could not be written to the folder (' +
+            disk.describe(error) +
+            ')' +
+            (written.length > 0 ? '; ' + quoted(written) + ' went in before it' : ''),
+        );
         failure.written = written;
         throw failure;
       }
@@ -200,11 +207,24 @@ export function fileActions(context) {
     text += add.map((name) => name + '\r\n').join('');
     const bytes = new Uint8Array(text.length);
     for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i) & 0xff;
-    target.write(LIST, bytes).then(() => {
-      say(context, 'Bricks.lst now ends with ' + quoted(add) + ' (codes ' + (known.length + 1) + ' to ' +
-          (known.length + add.length) + '). ' + RESTART_NOTE, restartButton);
-      focusEditor(context);
-    }, (error) => say(context, 'Bricks.lst could not be written: ' + disk.describe(error) + '.'));
+    target.write(LIST, bytes).then(
+      () => {
+        say(
+          context,
+          'Bricks.lst now ends with ' +
+            quoted(add) +
+            ' (codes ' +
+            (known.length + 1) +
+            ' to ' +
+            (known.length + add.length) +
+            '). ' +
+            RESTART_NOTE,
+          restartButton,
+        );
+        focusEditor(context);
+      },
+      (error) => say(context, 'Bricks.lst could not be written: ' + disk.describe(error) + '.'),
+    );
   }
 
   /** @param {Picked[]} picked */
@@ -216,38 +236,53 @@ export function fileActions(context) {
       const files = await expand(picked);
       checkNames(files);
       const done = await put(target, files, (what, names) =>
-        names.length === 1 ? 'Replace ' + names[0] + ' in the folder with the added file?'
-          : 'Replace ' + names.length + ' files in the folder (' + quoted(names) + ') with the added ones?');
+        names.length === 1
+          ? 'Replace ' + names[0] + ' in the folder with the added file?'
+          : 'Replace ' + names.length + ' files in the folder (' + quoted(names) + ') with the added ones?',
+      );
       if (!done) {
         say(context, 'Nothing was added: the files of the same names in the folder stay as they were.');
         return;
       }
-      const shown = files.map((file) => (/\.png$/i.test(file.from) ? file.name + ' (from ' + file.from + ')' : file.name));
+      const shown = files.map((file) =>
+        /\.png$/i.test(file.from) ? file.name + ' (from ' + file.from + ')' : file.name,
+      );
       let text = files.length === 0 ? 'The archive holds no files: nothing was added.' : 'Added ' + quoted(shown) + '.';
       const cannotType = untypable(files);
       if (cannotType.length > 0) {
-        text += " The editor's prompt takes names of up to 30 characters without spaces or " +
-                'letters beyond ASCII: rename ' + quoted(cannotType) + ' to load it there.';
+        text +=
+          " The editor's prompt takes names of up to 30 characters without spaces or " +
+          'letters beyond ASCII: rename ' +
+          quoted(cannotType) +
+          ' to load it there.';
       }
       // A change to the list, or to a brick it names.
       if (done.libraryChanged) text += ' ' + RESTART_NOTE;
       const known = listed();
       const newBricks = files
-        .filter((file) => /\.bmp$/i.test(file.name) && !known.includes(file.name) &&
-                          !files.some((other) => other.name === LIST))
+        .filter(
+          (file) =>
+            /\.bmp$/i.test(file.name) && !known.includes(file.name) && !files.some((other) => other.name === LIST),
+        )
         .map((file) => file.name);
       const buttons = done.libraryChanged ? [restartButton] : [];
       if (newBricks.length > 0) {
         text += ' Bricks.lst does not name ' + quoted(newBricks) + ' yet.';
-        buttons.push({label: 'Add ' + (newBricks.length === 1 ? 'it' : 'them') + ' to Bricks.lst',
-                      run: () => appendToList(newBricks)});
+        buttons.push({
+          label: 'Add ' + (newBricks.length === 1 ? 'it' : 'them') + ' to Bricks.lst',
+          run: () => appendToList(newBricks),
+        });
       }
       say(context, text, buttons);
     } catch (error) {
       const failure = /** @type {Refusal} */ (error);
       if (!failure.refusal) console.error(error);
-      say(context, (failure.written && failure.written.length > 0 ? 'Not everything was added: ' : 'Nothing was added: ') +
-          failure.message + '.');
+      say(
+        context,
+        (failure.written && failure.written.length > 0 ? 'Not everything was added: ' : 'Nothing was added: ') +
+          failure.message +
+          '.',
+      );
     }
   }
 
@@ -258,7 +293,8 @@ export function fileActions(context) {
     },
     /** @param {Promise<Picked[]>} picked */
     addFiles(picked) {
-      picked.then(addPicked, (error) => say(context, 'Nothing was added: ' + errorText(error) + '.'))
+      picked
+        .then(addPicked, (error) => say(context, 'Nothing was added: ' + errorText(error) + '.'))
         .then(() => focusEditor(context));
     },
     /** @param {string} name */
@@ -271,14 +307,23 @@ export function fileActions(context) {
     deleteFile(name) {
       const target = bridge.currentFolder();
       if (!target || !target.exists(name)) return;
-      if (!dialogs.confirm('Delete ' + name + ' from the folder? It cannot be brought back unless you downloaded it.')) {
+      if (
+        !dialogs.confirm('Delete ' + name + ' from the folder? It cannot be brought back unless you downloaded it.')
+      ) {
         focusEditor(context);
         return;
       }
       const libraryFile = name === LIST || listed().includes(name);
-      target.remove(name).then(() => {
-        say(context, 'Deleted ' + name + '.' + (libraryFile ? ' ' + RESTART_NOTE : ''), libraryFile ? restartButton : null);
-      }, (error) => say(context, name + ' was not deleted: ' + disk.describe(error) + '.'));
+      target.remove(name).then(
+        () => {
+          say(
+            context,
+            'Deleted ' + name + '.' + (libraryFile ? ' ' + RESTART_NOTE : ''),
+            libraryFile ? restartButton : null,
+          );
+        },
+        (error) => say(context, name + ' was not deleted: ' + disk.describe(error) + '.'),
+      );
       focusEditor(context);
     },
     downloadAll() {
@@ -286,8 +331,13 @@ export function fileActions(context) {
       if (!target) return;
       const files = target.files();
       dialogs.download('brickyard-folder.zip', zip(files), 'application/zip');
-      say(context, 'The folder (' + files.size + ' files) is in brickyard-folder.zip; ' +
-          'add that archive here to bring every file back.');
+      say(
+        context,
+        'The folder (' +
+          files.size +
+          ' files) is in brickyard-folder.zip; ' +
+          'add that archive here to bring every file back.',
+      );
       focusEditor(context);
     },
     restoreSamples() {
@@ -298,10 +348,13 @@ export function fileActions(context) {
         say(context, 'This page was built with no sample files.');
         return;
       }
-      put(target, files, (what) => 'Put the shipped sample back in place of ' + what + ' that differ from it?').then((done) => {
-        if (!done) say(context, 'The samples were not restored: the folder stays as it was.');
-        else say(context, 'The ' + files.length + ' sample files are in the folder. ' + RESTART_NOTE, restartButton);
-      }, (error) => say(context, 'The samples were not all restored: ' + errorText(error) + '.'));
+      put(target, files, (what) => 'Put the shipped sample back in place of ' + what + ' that differ from it?').then(
+        (done) => {
+          if (!done) say(context, 'The samples were not restored: the folder stays as it was.');
+          else say(context, 'The ' + files.length + ' sample files are in the folder. ' + RESTART_NOTE, restartButton);
+        },
+        (error) => say(context, 'The samples were not all restored: ' + errorText(error) + '.'),
+      );
       focusEditor(context);
     },
     // An empty library: Bricks.lst empty and every brick file gone; levels and other files
@@ -310,25 +363,48 @@ export function fileActions(context) {
       const target = bridge.currentFolder();
       if (!target) return;
       const known = listed();
-      const bricks = target.list().filter((file) => isBrickName(file.name, known)).map((file) => file.name);
+      const bricks = target
+        .list()
+        .filter((file) => isBrickName(file.name, known))
+        .map((file) => file.name);
       const self = this;
-      say(context, 'Start an empty library? Bricks.lst is emptied and ' + bricks.length + ' brick ' +
-          (bricks.length === 1 ? 'file is' : 'files are') + ' deleted; levels and other files stay.', [
-        {label: 'Download all first', run: () => self.downloadAll()},
-        {
-          label: 'Empty the library',
-          run() {
-            (async () => {
-              for (const name of bricks) await target.remove(name);
-              await target.write(LIST, new Uint8Array(0));
-            })().then(() => {
-              say(context, 'The library is empty: add bricks, then add them to Bricks.lst. ' + RESTART_NOTE, restartButton);
-              focusEditor(context);
-            }, (error) => say(context, 'The library was not emptied: ' + disk.describe(error) + '.'));
+      say(
+        context,
+        'Start an empty library? Bricks.lst is emptied and ' +
+          bricks.length +
+          ' brick ' +
+          (bricks.length === 1 ? 'file is' : 'files are') +
+          ' deleted; levels and other files stay.',
+        [
+          {label: 'Download all first', run: () => self.downloadAll()},
+          {
+            label: 'Empty the library',
+            run() {
+              (async () => {
+                for (const name of bricks) await target.remove(name);
+                await target.write(LIST, new Uint8Array(0));
+              })().then(
+                () => {
+                  say(
+                    context,
+                    'The library is empty: add bricks, then add them to Bricks.lst. ' + RESTART_NOTE,
+                    restartButton,
+                  );
+                  focusEditor(context);
+                },
+                (error) => say(context, 'The library was not emptied: ' + disk.describe(error) + '.'),
+              );
+            },
           },
-        },
-        {label: 'Cancel', run: () => { say(context, 'The library stays as it is.'); focusEditor(context); }},
-      ]);
+          {
+            label: 'Cancel',
+            run: () => {
+              say(context, 'The library stays as it is.');
+              focusEditor(context);
+            },
+          },
+        ],
+      );
     },
   };
 }

@@ -18,6 +18,11 @@ import {focusEditor, say} from './say.js';
  * @typedef {import('../disk.js').FolderHandle} FolderHandle
  */
 
+/** @param {unknown} error */
+function errorName(error) {
+  return error instanceof Error || error instanceof DOMException ? error.name : String(error);
+}
+
 const LOSE_LEVEL = 'An unsaved level on the screen is kept in the folder as recovered-N.lvl.';
 
 /** @param {Context} context */
@@ -48,7 +53,7 @@ export function runActions(context) {
         say(
           context,
           'This browser refuses to keep a copy of the unsaved level (' +
-            (/** @type {any} */ (error).name || error) +
+            errorName(error) +
             '): if the tab is closed or crashes before you save (Shift+F1), the level is lost.',
         );
       }
@@ -64,8 +69,10 @@ export function runActions(context) {
   /** @param {string} name */
   function markRecovered(name) {
     const state = store.get();
-    store.update({recovered: state.recovered.includes(name) ? state.recovered : [...state.recovered, name],
-                  highlight: name});
+    store.update({
+      recovered: state.recovered.includes(name) ? state.recovered : [...state.recovered, name],
+      highlight: name,
+    });
   }
 
   // The draft a tab left at its end, kept as the lowest free recovered-N.lvl of the
@@ -78,7 +85,10 @@ export function runActions(context) {
     for (const [name, bytes] of files) {
       if (sameBytes(bytes, grid)) {
         dropDraft();
-        say(context, 'The level left unsaved when the page last closed is the same as ' + name + ': it was not kept again.');
+        say(
+          context,
+          'The level left unsaved when the page last closed is the same as ' + name + ': it was not kept again.',
+        );
         return;
       }
     }
@@ -91,7 +101,8 @@ export function runActions(context) {
       say(
         context,
         'The level left unsaved when the page last closed could not be kept in the folder (' +
-          disk.describe(error) + '); it stays in this browser until the next start.',
+          disk.describe(error) +
+          '); it stays in this browser until the next start.',
       );
       return;
     }
@@ -141,7 +152,11 @@ export function runActions(context) {
         started() {
           const state = store.get();
           store.update({
-            started: true, running: true, ended: false, restartable: false, restarts: state.restarts + 1,
+            started: true,
+            running: true,
+            ended: false,
+            restartable: false,
+            restarts: state.restarts + 1,
           });
           folderChanged();
           const target = bridge.currentFolder();
@@ -154,9 +169,16 @@ export function runActions(context) {
         levelSaved,
         statusChanged(now) {
           store.update({
-            unsaved: now.unsaved, levelName: now.levelName, cursor: now.cursor, brush: now.brush,
-            brickName: now.brickName, firstColumn: now.firstColumn, typed: now.typed,
-            lastMessage: now.message, statusText: now.text, grid: now.grid,
+            unsaved: now.unsaved,
+            levelName: now.levelName,
+            cursor: now.cursor,
+            brush: now.brush,
+            brickName: now.brickName,
+            firstColumn: now.firstColumn,
+            typed: now.typed,
+            lastMessage: now.message,
+            statusText: now.text,
+            grid: now.grid,
           });
           if (!now.unsaved) dropDraft();
           else if (!draftTimer) draftTimer = setTimeout(writeDraft, 500);
@@ -170,8 +192,14 @@ export function runActions(context) {
             if (target && target.disk) {
               const where = target.disk.name;
               pendingKeep = target.write(kept.name, target.read(kept.name)).catch((error) => {
-                say(context, 'The unsaved level could not be written to the folder ' + where + ' (' +
-                    disk.describe(error) + '): use "Download all" to keep it.');
+                say(
+                  context,
+                  'The unsaved level could not be written to the folder ' +
+                    where +
+                    ' (' +
+                    disk.describe(error) +
+                    '): use "Download all" to keep it.',
+                );
               });
             }
             markRecovered(kept.name);
@@ -179,15 +207,28 @@ export function runActions(context) {
           say(context, kept.text.charAt(0).toUpperCase() + kept.text.slice(1) + '.');
         },
         diskRefused(name, why) {
-          say(context, name + ' could not be written to the folder ' + store.get().diskName + ' (' + why + '). ' +
+          say(
+            context,
+            name +
+              ' could not be written to the folder ' +
+              store.get().diskName +
+              ' (' +
+              why +
+              '). ' +
               'The file there stays as it was, and a level stays on the screen: save it again, ' +
-              'under another name, or use "Download all".');
+              'under another name, or use "Download all".',
+          );
         },
         folderStored(error) {
           store.update({stored: !error});
           if (error) {
-            say(context, 'The folder could not be stored in this browser (' + error + '). What changed since ' +
-                'the last store lives on this page only until it is closed: use "Download all" to keep it.');
+            say(
+              context,
+              'The folder could not be stored in this browser (' +
+                error +
+                '). What changed since ' +
+                'the last store lives on this page only until it is closed: use "Download all" to keep it.',
+            );
           }
         },
         ended(text) {
@@ -256,8 +297,16 @@ export function runActions(context) {
       read = await disk.readAll(handle);
     } catch (error) {
       const running = bridge.currentFolder() !== null;
-      say(context, 'The folder ' + handle.name + ' could not be read (' + disk.describe(error) + '). ' +
-          (running ? 'The editor keeps the folder it had.' : ''), running ? null : storedButton());
+      say(
+        context,
+        'The folder ' +
+          handle.name +
+          ' could not be read (' +
+          disk.describe(error) +
+          '). ' +
+          (running ? 'The editor keeps the folder it had.' : ''),
+        running ? null : storedButton(),
+      );
       if (!running) store.update({where: store.get().where === 'waiting' ? 'stored' : store.get().where});
       return;
     }
@@ -266,10 +315,13 @@ export function runActions(context) {
   }
 
   function useStoredFolder() {
-    disk.forget().catch(() => {}).then(() => {
-      say(context, '');
-      replaceRun({});
-    });
+    disk
+      .forget()
+      .catch(() => {})
+      .then(() => {
+        say(context, '');
+        replaceRun({});
+      });
   }
 
   function storedButton() {
@@ -284,47 +336,65 @@ export function runActions(context) {
    */
   function offerReopen(handle, refusedBefore) {
     store.update({hint: '', where: 'waiting', diskName: handle.name});
-    say(context, (refusedBefore ? 'The browser did not allow the folder ' + handle.name + '. '
-                                : 'Reopen your folder ' + handle.name + '? ') + 'The editor starts once you choose.', [
-      {
-        label: 'Reopen ' + handle.name,
-        run() {
-          disk.permission(handle, true).then((state) => {
-            if (state !== 'granted') {
-              offerReopen(handle, true);
-              return;
-            }
-            say(context, '');
-            openDisk(handle);
-          }, () => offerReopen(handle, true));
+    say(
+      context,
+      (refusedBefore
+        ? 'The browser did not allow the folder ' + handle.name + '. '
+        : 'Reopen your folder ' + handle.name + '? ') + 'The editor starts once you choose.',
+      [
+        {
+          label: 'Reopen ' + handle.name,
+          run() {
+            disk.permission(handle, true).then(
+              (state) => {
+                if (state !== 'granted') {
+                  offerReopen(handle, true);
+                  return;
+                }
+                say(context, '');
+                openDisk(handle);
+              },
+              () => offerReopen(handle, true),
+            );
+          },
         },
-      },
-      storedButton(),
-    ]);
+        storedButton(),
+      ],
+    );
   }
 
   function boot() {
     store.update({diskAvailable: disk.available});
     if (navigator.storage && navigator.storage.persisted) {
-      navigator.storage.persisted().then((kept) => store.update({persisted: kept}), () => {});
+      navigator.storage.persisted().then(
+        (kept) => store.update({persisted: kept}),
+        () => {},
+      );
     }
     if (!draft.helpSeen()) showHelp(true, false);
     if (!disk.available) {
       start();
       return;
     }
-    disk.remembered().then(async (handle) => {
-      if (!handle) {
-        start();
-        return;
-      }
-      const state = await disk.permission(handle, false);
-      if (state === 'granted') openDisk(handle);
-      else offerReopen(handle, false);
-    }).catch((error) => {
-      console.warn('brickyard: the remembered folder:', error);
-      say(context, 'The folder of your last visit could not be found again (' + disk.describe(error) + ').', storedButton());
-    });
+    disk
+      .remembered()
+      .then(async (handle) => {
+        if (!handle) {
+          start();
+          return;
+        }
+        const state = await disk.permission(handle, false);
+        if (state === 'granted') openDisk(handle);
+        else offerReopen(handle, false);
+      })
+      .catch((error) => {
+        console.warn('brickyard: the remembered folder:', error);
+        say(
+          context,
+          'The folder of your last visit could not be found again (' + disk.describe(error) + ').',
+          storedButton(),
+        );
+      });
   }
 
   /**
@@ -351,17 +421,23 @@ export function runActions(context) {
       restart();
     },
     openFolder() {
-      disk.pick().then(async (handle) => {
-        if (!handle) return;
-        const state = await disk.permission(handle, true);
-        if (state !== 'granted') {
-          say(context, 'The browser did not allow the folder ' + handle.name + ': the editor keeps the folder it had.');
-          return;
-        }
-        if (!mayDrop('Open the folder ' + handle.name + '?')) return;
-        say(context, '');
-        await openDisk(handle);
-      }).catch((error) => say(context, 'No folder was opened (' + disk.describe(error) + ').'));
+      disk
+        .pick()
+        .then(async (handle) => {
+          if (!handle) return;
+          const state = await disk.permission(handle, true);
+          if (state !== 'granted') {
+            say(
+              context,
+              'The browser did not allow the folder ' + handle.name + ': the editor keeps the folder it had.',
+            );
+            return;
+          }
+          if (!mayDrop('Open the folder ' + handle.name + '?')) return;
+          say(context, '');
+          await openDisk(handle);
+        })
+        .catch((error) => say(context, 'No folder was opened (' + disk.describe(error) + ').'));
     },
     useStored() {
       if (!mayDrop("Use the folder in this browser's storage?")) return;
@@ -371,13 +447,25 @@ export function runActions(context) {
       const target = bridge.currentFolder();
       if (!target) return;
       const name = store.get().diskName;
-      target.refresh().then(() => {
-        say(context, 'The folder ' + name + ' as it is on the disk now. Restart the editor to use changed bricks.',
-            {label: 'Restart the editor', run: restart});
-      }, (error) => {
-        say(context, 'The folder ' + name + ' could not be read (' + disk.describe(error) + '). The files ' +
-            'stay on this page: use "Download all" to keep them, or open another folder.');
-      });
+      target.refresh().then(
+        () => {
+          say(context, 'The folder ' + name + ' as it is on the disk now. Restart the editor to use changed bricks.', {
+            label: 'Restart the editor',
+            run: restart,
+          });
+        },
+        (error) => {
+          say(
+            context,
+            'The folder ' +
+              name +
+              ' could not be read (' +
+              disk.describe(error) +
+              '). The files ' +
+              'stay on this page: use "Download all" to keep them, or open another folder.',
+          );
+        },
+      );
     },
     /** Before the page goes: the draft written now, and whether to ask. */
     leaving() {

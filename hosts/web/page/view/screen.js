@@ -17,7 +17,9 @@ const PANEL_WIDTH = 400; // page.css: the panel's column in a wide window
  */
 export function mountScreen(store, actions) {
   const canvas = byId('screen', HTMLCanvasElement);
-  const context = /** @type {CanvasRenderingContext2D} */ (canvas.getContext('2d', {alpha: false, desynchronized: true}));
+  const context = /** @type {CanvasRenderingContext2D} */ (
+    canvas.getContext('2d', {alpha: false, desynchronized: true})
+  );
   const hint = byId('hint', HTMLElement);
   const ended = byId('ended', HTMLElement);
   const consoleText = byId('console', HTMLElement);
