@@ -20,7 +20,7 @@ export default [
   js.configs.recommended,
   {
     files: ['page/**/*.js'],
-    ignores: ['page/folder.js', 'page/sw.js'],
+    ignores: ['page/folder.js', 'page/names_in_fs.js', 'page/sw.js'],
     languageOptions: {sourceType: 'module', globals: {...globals.browser}},
     rules: faults,
   },
@@ -31,7 +31,7 @@ export default [
   },
   {
     // Inside the program's module: Emscripten's runtime names are its globals.
-    files: ['page/folder.js', 'folder_calls.js'],
+    files: ['page/folder.js', 'page/names_in_fs.js', 'folder_calls.js'],
     languageOptions: {
       sourceType: 'script',
       globals: {

@@ -11,6 +11,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -105,12 +106,18 @@ void PushStatus() {
                     Watch->Grid().data());
 }
 
-// At each presentation: the page hears of the status only when it changed.
+// At each presentation: the page hears of the status only when it or the grid changed (a
+// brick placed where the cursor stands changes the grid alone, and the page's copy of an
+// unsaved level must have it).
 void ObserveEditor() {
   if (Watch == nullptr) return;
   ReadEditorView(&View);
   static bool told = false;  // the first status goes to the page, changed or not
-  if (Watch->Observe(View) || !told) PushStatus();
+  static std::array<uint8_t, 640> toldGrid{};
+  if (Watch->Observe(View) || !told || Watch->Grid() != toldGrid) {
+    PushStatus();
+    toldGrid = Watch->Grid();
+  }
   told = true;
 }
 

@@ -226,6 +226,7 @@ Module.brickyardFolder = (function () {
   // folder's run takes the files the page read from the disk.
   Module.preRun = /** @type {Function[]} */ ([]).concat(Module.preRun || [], [
     function () {
+      Module.brickyardOrdinaryNames();
       storeWhole();
       FS.mkdir(path);
       if (!disk) FS.mount(IDBFS, {}, path);

@@ -15,6 +15,7 @@ import {dialogs} from './view/dialogs.js';
 import {mountFolder} from './view/folder.js';
 import {mountHelp} from './view/help.js';
 import {mountLibrary} from './view/library.js';
+import {mountLicences} from './view/licences.js';
 import {mountReport} from './view/report.js';
 import {mountScreen} from './view/screen.js';
 import {mountStatus} from './view/status.js';
@@ -40,6 +41,7 @@ mountStatus(store, {leaving: run.leaving});
 mountHelp(store, run);
 mountLibrary(store);
 mountReport(store);
+mountLicences(store, run);
 mountFolder(store, {
   ...files,
   restart: () => run.restart(),
@@ -53,10 +55,11 @@ mountFolder(store, {
 Object.defineProperty(global, 'brickyardStatus', {
   get() {
     const state = store.get();
-    const {files: folderFiles, check: checked, message, grid, ...fields} = state;
+    const {files: folderFiles, check: checked, message, grid, licences, ...fields} = state;
     void folderFiles;
     void checked;
     void grid;
+    void licences;
     return Object.freeze({
       ...fields,
       message: message.text,

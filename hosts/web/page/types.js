@@ -62,7 +62,7 @@
  *   helpOpen: boolean,
  *   folderChanges: number, reportedChanges: number,
  *   check: CheckResult | null, checkSummary: string,
- *   focus: number,
+ *   focus: number, licences: string | null,
  * }} State
  */
 

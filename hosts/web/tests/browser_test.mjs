@@ -99,15 +99,16 @@ async function checkGrid(page, shotName) {
 }
 
 // The folder as the page holds it: name -> bytes.
+// (Objects with no prototype: a file may be named "__proto__".)
 async function folderFiles(page) {
   const files = await page.evaluate(() => {
     const all = window.brickyard.folder().snapshot();
-    const out = {};
-    for (const name of Object.keys(all)) out[name] = Array.from(all[name]);
-    return out;
+    return Object.keys(all).map((name) => [name, Array.from(all[name])]);
   });
-  const result = {};
-  for (const name of Object.keys(files).sort()) result[name] = Buffer.from(files[name]);
+  const result = Object.create(null);
+  for (const [name, bytes] of files.sort((a, b) => (a[0] < b[0] ? -1 : a[0] > b[0] ? 1 : 0))) {
+    result[name] = Buffer.from(bytes);
+  }
   return result;
 }
 
@@ -195,8 +196,30 @@ async function checkNames(page) {
   console.log(`ok: a page built with the library ${want.join(', ')} lists every name`);
 }
 
+// What a violation of the page's Content-Security-Policy makes the page say (the browser
+// says it too): an error, which fails the test.
+function reportViolations() {
+  document.addEventListener('securitypolicyviolation', (event) => {
+    console.error(`Content-Security-Policy: ${event.violatedDirective} refused ${event.blockedURI}`);
+  });
+}
+
 async function firstVisit(page) {
-  await page.goto(url);
+  const response = await page.goto(url);
+  const headers = response.headers();
+  const meta = await page.getAttribute('meta[http-equiv="Content-Security-Policy"]', 'content');
+  if (
+    !/script-src 'self' 'wasm-unsafe-eval'/.test(headers['content-security-policy'] || '') ||
+    !/frame-ancestors 'none'/.test(headers['content-security-policy']) ||
+    headers['x-content-type-options'] !== 'nosniff' ||
+    !meta ||
+    !/object-src 'none'/.test(meta)
+  ) {
+    throw new Error(
+      `the page's policy: header "${headers['content-security-policy']}", ` +
+        `nosniff "${headers['x-content-type-options']}", meta "${meta}"`,
+    );
+  }
   await startEditor(page);
   if (!(await page.evaluate(() => document.activeElement.id === 'screen'))) {
     throw new Error('the canvas does not have the keyboard focus after loading');
@@ -303,8 +326,21 @@ async function panelPictures(page) {
     }));
     /** @type {HTMLImageElement | null} */
     const image = document.querySelector('#folder [data-name="web1.lvl"] img.level');
-    const png = image ? Array.from(new Uint8Array(await (await fetch(image.src)).arrayBuffer())) : null;
-    return {bricks, png};
+    // The picture's pixels as the page draws them (the page's policy lets it fetch no blob:).
+    let picture = null;
+    if (image) {
+      await image.decode();
+      const canvas = document.createElement('canvas');
+      canvas.width = image.naturalWidth;
+      canvas.height = image.naturalHeight;
+      const context = /** @type {CanvasRenderingContext2D} */ (canvas.getContext('2d'));
+      context.drawImage(image, 0, 0);
+      const rgba = context.getImageData(0, 0, canvas.width, canvas.height).data;
+      const rgb = [];
+      for (let i = 0; i < rgba.length; i += 4) rgb.push(rgba[i], rgba[i + 1], rgba[i + 2]);
+      picture = {width: canvas.width, height: canvas.height, rgb};
+    }
+    return {bricks, picture};
   });
   const row = readPngRgb(expected('row.png'));
   if (shown.bricks.map((b) => b.code).join(' ') !== '1 2 3 4') {
@@ -316,12 +352,10 @@ async function panelPictures(page) {
     if (wrong > 0)
       throw new Error(`brick ${brick.code} differs from the tool's render in ${wrong} pixels, first at ${first}`);
   }
-  if (!shown.png) throw new Error('web1.lvl has no picture in the panel');
-  const drawn = expected('panel-web1.png');
-  fs.writeFileSync(drawn, Buffer.from(shown.png));
-  const have = readPngRgb(drawn),
-    want = readPngRgb(expected('web1-render.png'));
-  if (have.width !== want.width || have.height !== want.height || !have.rgb.equals(want.rgb)) {
+  if (!shown.picture) throw new Error('web1.lvl has no picture in the panel');
+  const have = shown.picture;
+  const want = readPngRgb(expected('web1-render.png'));
+  if (have.width !== want.width || have.height !== want.height || !Buffer.from(have.rgb).equals(want.rgb)) {
     throw new Error(`the panel's picture of web1.lvl (${have.width} x ${have.height}) is not brickyard-level render's`);
   }
   console.log("ok: the panel's bricks and level picture are brickyard-level render's, pixel for pixel");
@@ -498,6 +532,133 @@ async function offline(page, context) {
   console.log('ok: offline, the page opens from its service worker and the editor works');
 }
 
+// A zip whose entry lies about its CRC-32 or its size, in both of its headers.
+function lie(zip, what) {
+  const end = zip.lastIndexOf(Buffer.from([0x50, 0x4b, 0x05, 0x06]));
+  const central = zip.readUInt32LE(end + 16);
+  const local = zip.readUInt32LE(central + 42);
+  const out = Buffer.from(zip);
+  if (what === 'crc') {
+    out.writeUInt32LE(out.readUInt32LE(central + 16) ^ 1, central + 16);
+    out.writeUInt32LE(out.readUInt32LE(local + 14) ^ 1, local + 14);
+  } else {
+    out.writeUInt32LE(out.readUInt32LE(central + 24) - 1, central + 24);
+    out.writeUInt32LE(out.readUInt32LE(local + 22) - 1, local + 22);
+  }
+  return out;
+}
+
+// Files made in the page and dropped on it: [{name, size}], or archives of count files;
+// the long tasks counted from the drop on (not while the files are made).
+async function dropMade(page, made) {
+  await page.evaluate((list) => {
+    const files = [];
+    for (const one of list) {
+      if (one.archives) {
+        for (let k = 0; k < one.archives; ++k) {
+          const entries = Object.create(null);
+          for (let i = 0; i < one.count; ++i) entries[`p${k}-${i}.txt`] = new Uint8Array(8);
+          files.push(new File([fflate.zipSync(entries)], `pack${k}.zip`));
+        }
+      } else if (one.size > 64 * 1024 * 1024) {
+        // A file too large to make: one that says its size and cannot be read.
+        files.push({name: one.name, size: one.size, arrayBuffer: () => Promise.reject(new Error('read'))});
+      } else {
+        files.push(new File([new Uint8Array(one.size)], one.name));
+      }
+    }
+    window.brickyardTestDrop = files;
+  }, made);
+  await page.waitForTimeout(200);
+  return messageAfter(page, () =>
+    page.evaluate(() => {
+      window.brickyardTestSince = performance.now();
+      const event = new Event('drop', {bubbles: true, cancelable: true});
+      Object.defineProperty(event, 'dataTransfer', {
+        value: {types: ['Files'], items: [], files: window.brickyardTestDrop},
+      });
+      document.body.dispatchEvent(event);
+    }),
+  );
+}
+
+// One pick or drop over the batch's limits: refused whole before the folder changes, the
+// page never held up for more than 100 ms.
+async function batches(page) {
+  await page.evaluate(() => {
+    window.brickyardTestLongest = 0;
+    window.brickyardTestSince = Infinity;
+    new PerformanceObserver((list) => {
+      for (const entry of list.getEntries()) {
+        if (entry.startTime < window.brickyardTestSince) continue;
+        window.brickyardTestLongest = Math.max(window.brickyardTestLongest, entry.duration);
+      }
+    }).observe({type: 'longtask'});
+  });
+  /** @type {[string, object[], RegExp][]} */
+  const cases = [
+    [
+      '17 files of 4 MiB',
+      Array.from({length: 17}, (_, i) => ({name: `big${i}.txt`, size: 4 * 1024 * 1024})),
+      /come to 68\sMiB.*at most 64 MiB/,
+    ],
+    ['1001 files', Array.from({length: 1001}, (_, i) => ({name: `n${i}.txt`, size: 4})), /1001 files at once/],
+    ['30 archives of 40 files', [{archives: 30, count: 40}], /pack\d+\.zip holds 40 entries.*at most 1000 files/],
+    [
+      'a level of 600 MiB',
+      [{name: 'huge.lvl', size: 600 * 1024 * 1024}],
+      /huge\.lvl is 600\sMiB.*a level is 640 bytes/,
+    ],
+  ];
+  const before = await folderFiles(page);
+  for (const [what, made, message] of cases) {
+    await page.evaluate(() => {
+      window.brickyardTestLongest = 0;
+    });
+    const text = await dropMade(page, made);
+    await page.waitForTimeout(100); // the long tasks are told after they end
+    const longest = await page.evaluate(() => window.brickyardTestLongest);
+    if (!message.test(text) || !/^Nothing was added/.test(text)) throw new Error(`${what}: the message says "${text}"`);
+    if (longest > 100) throw new Error(`${what}: the page was held up for ${Math.round(longest)} ms`);
+    await folderSettled(page);
+    sameFolder(await folderFiles(page), before, what);
+  }
+  console.log(`ok: ${cases.length} batches over the limits refused whole, the page never held up over 100 ms`);
+}
+
+// Names that are also the names of an object's own machinery are ordinary files.
+async function objectNames(page) {
+  const names = ['constructor', 'toString', '__proto__', 'hasOwnProperty.bmp'];
+  let text = await addFiles(
+    page,
+    names.slice(0, 2).map((name) => file(name, Buffer.from(name))),
+  );
+  const zip = Buffer.from(
+    await page.evaluate(() => {
+      const files = Object.create(null);
+      files['__proto__'] = new TextEncoder().encode('__proto__');
+      files['hasOwnProperty.bmp'] = new TextEncoder().encode('hasOwnProperty.bmp');
+      return Array.from(fflate.zipSync(files));
+    }),
+  );
+  text += ' ' + (await addFiles(page, [file('objects.zip', zip)]));
+  await folderSettled(page);
+  const files = await folderFiles(page);
+  const rows = (await status(page)).folder.map((row) => row.name);
+  for (const name of names) {
+    if (!files[name] || files[name].toString() !== name || !rows.includes(name)) {
+      throw new Error(`${name} is not an ordinary file of the folder: "${text}", rows ${rows.join(', ')}`);
+    }
+  }
+  answer(...names.map(() => true));
+  for (const name of names) {
+    await page.click(`#folder [data-name="${name}"] .delete`);
+    await page.waitForSelector(`#folder [data-name="${name}"]`, {state: 'detached'});
+  }
+  await folderSettled(page);
+  console.log(`ok: files named ${names.join(', ')} are ordinary files`);
+}
+
 // Each refused with its message, the folder as it was.
 async function badInputs(page, context) {
   const png = (name) => fs.readFileSync(path.join(args.fixtures, name));
@@ -510,10 +671,13 @@ async function badInputs(page, context) {
       }, entries)
       .then((bytes) => Buffer.from(bytes));
   const many = await zipOf(Array.from({length: 1001}, (_, i) => ({name: `f${i}.txt`, size: 1})));
-  const big = await zipOf([{name: 'big.lvl', size: 4 * 1024 * 1024 + 1}]);
+  const big = await zipOf([{name: 'big.txt', size: 4 * 1024 * 1024 + 1}]);
+  const overLevel = await zipOf([{name: 'long.lvl', size: 641}]);
   const huge = await zipOf(Array.from({length: 17}, (_, i) => ({name: `h${i}.txt`, size: 4 * 1024 * 1024})));
   const good = await zipOf([{name: 'one.txt', size: 3}]);
   const cut = good.subarray(0, good.length - 10);
+  const lyingCrc = lie(await zipOf([{name: 'crc.lvl', size: 640}]), 'crc');
+  const lyingSize = lie(await zipOf([{name: 'size.lvl', size: 640}]), 'size');
   /** @type {[string, () => Promise<string>, RegExp][]} */
   const cases = [
     ['a PNG of 33 x 16', () => addFiles(page, [file('wide.png', png('bad-33x16.png'))]), /wide\.png.*33 x 16 pixels/],
@@ -529,8 +693,21 @@ async function badInputs(page, context) {
       () => addFiles(page, [file('fine.lvl', Buffer.alloc(640)), file('wide.png', png('bad-33x16.png'))]),
       /wide\.png/,
     ],
-    ['an archive of 1001 entries', () => addFiles(page, [file('many.zip', many)]), /many\.zip.*1000 entries/],
+    ['an archive of 1001 entries', () => addFiles(page, [file('many.zip', many)]), /many\.zip holds 1001.*1000 files/],
     ['an archive with a file over 4 MiB', () => addFiles(page, [file('big.zip', big)]), /big\.zip.*4 MiB/],
+    ['an archive with a level over 640 bytes', () => addFiles(page, [file('over.zip', overLevel)]), /long\.lvl.*640/],
+    ['an archive whose CRC-32 lies', () => addFiles(page, [file('crc.zip', lyingCrc)]), /crc\.lvl.*CRC-32/],
+    ['an archive whose size lies', () => addFiles(page, [file('size.zip', lyingSize)]), /size\.lvl.*not the size/],
+    [
+      'files over the limits of their kinds, each named',
+      () =>
+        addFiles(page, [
+          file('a.lvl', Buffer.alloc(700)),
+          file('b.bmp', Buffer.alloc(20000)),
+          file('c.lvl', Buffer.alloc(640)),
+        ]),
+      /a\.lvl is 700.*a level is 640 bytes.*b\.bmp is .*16 KiB/,
+    ],
     ['an archive over 64 MiB', () => addFiles(page, [file('huge.zip', huge)]), /huge\.zip.*64 MiB/],
     ['a corrupt archive', () => addFiles(page, [file('cut.zip', cut)]), /cut\.zip.*not a readable/],
     [
@@ -658,6 +835,101 @@ async function farewell(page) {
   console.log('ok: the program ends with "Cya...", and starts again without asking');
 }
 
+// A new user's first minute, in a window of 1280 x 800 with the help open: nothing moves
+// from the load to the editor drawn; after closing the help and after Download all the
+// keyboard is the editor's again (Space places a brick and does nothing else); Tab leaves
+// the screen; a long name typed at the prompt leaves the panel where it was; at 1920 x 1080
+// the screen is drawn at least 1.5 times as large, pixelated.
+async function firstMinute(browser) {
+  const context = await browser.newContext({acceptDownloads: true, viewport: {width: 1280, height: 800}});
+  await context.addInitScript(reportViolations);
+  const page = await context.newPage();
+  const problems = [];
+  page.on('pageerror', (error) => problems.push(String(error)));
+  page.on('console', (message) => {
+    if (message.type() === 'error') problems.push(message.text());
+  });
+  page.on('dialog', async (dialog) => {
+    problems.push(`an unexpected ${dialog.type()}: ${dialog.message()}`);
+    await dialog.dismiss();
+  });
+  let downloads = 0;
+  page.on('download', () => ++downloads);
+  await page.addInitScript(() => {
+    window.brickyardTestShift = 0;
+    new PerformanceObserver((list) => {
+      for (const entry of list.getEntries()) {
+        const shift = /** @type {any} */ (entry);
+        if (!shift.hadRecentInput) window.brickyardTestShift += shift.value;
+      }
+    }).observe({type: 'layout-shift', buffered: true});
+  });
+  try {
+    await page.goto(url);
+    await startEditor(page);
+    await folderSettled(page);
+    const shift = await page.evaluate(() => window.brickyardTestShift);
+    if (shift > 0.1) throw new Error(`the layout shifted by ${shift.toFixed(3)} from the load to the editor drawn`);
+    const below = await page.evaluate(() => document.getElementById('message').getBoundingClientRect().bottom);
+    if (!(await page.isVisible('#help')) || below > 800) {
+      throw new Error(`at 1280 x 800 the help is not shown, or the message line is below the fold (${below})`);
+    }
+    const placed = async (cell, what) => {
+      const start = Date.now();
+      for (;;) {
+        const grid = await page.evaluate(() => window.brickyard.grid());
+        if (grid && grid[cell] !== 0) return;
+        if (Date.now() - start > 5000)
+          throw new Error(`Space ${what} placed no brick (grid ${grid && grid.slice(0, 4)})`);
+        await page.waitForTimeout(20);
+      }
+    };
+    await page.click('#close-help');
+    await press(page, [{text: '+'}, 'Space']);
+    await placed(0, 'after closing the help');
+    if (await page.isVisible('#help')) throw new Error('Space after closing the help opened it again');
+    await Promise.all([page.waitForEvent('download'), page.click('#download-all')]);
+    await press(page, ['ArrowRight', 'Space']);
+    await placed(1, 'after Download all');
+    await page.waitForTimeout(300);
+    const scrolled = await page.evaluate(() => window.scrollY);
+    if (downloads !== 1 || scrolled !== 0) {
+      throw new Error(`after Download all, the keys made ${downloads} downloads and scrolled the page by ${scrolled}`);
+    }
+    await page.keyboard.press('Tab');
+    if (await page.evaluate(() => document.activeElement.id === 'screen'))
+      throw new Error('Tab kept the focus on the screen');
+    await page.focus('#screen');
+    const panel = () => page.evaluate(() => JSON.stringify(document.getElementById('side').getBoundingClientRect()));
+    const before = await panel();
+    await press(page, ['Shift+F1', {text: 'a-name-of-forty-characters-for-the-line'}]);
+    await waitFor(page, 'the typed name', (now) => now.typed.length >= 30);
+    if ((await panel()) !== before) throw new Error(`a long name moved the panel from ${before} to ${await panel()}`);
+    await press(page, ['Escape']);
+    await page.setViewportSize({width: 1920, height: 1080});
+    await page
+      .waitForFunction(() => document.getElementById('screen').getBoundingClientRect().width >= 960, null, {
+        timeout: 3000,
+      })
+      .catch(() => {});
+    const drawn = await page.evaluate(() => {
+      const canvas = document.getElementById('screen');
+      return {width: canvas.getBoundingClientRect().width, rendering: getComputedStyle(canvas).imageRendering};
+    });
+    if (drawn.width < 960 || drawn.rendering !== 'pixelated') {
+      throw new Error(`at 1920 x 1080 the screen is ${drawn.width} wide, ${drawn.rendering}`);
+    }
+    if (problems.length > 0) throw new Error(problems.join('\n'));
+    console.log(
+      `ok: the first minute: layout shift ${shift.toFixed(3)}; Space after closing the help and after Download all ` +
+        `places a brick; Tab leaves the screen; a long name leaves the panel; at 1920 x 1080 the screen is ` +
+        `${(drawn.width / 640).toFixed(2)} times, pixelated`,
+    );
+  } finally {
+    await context.close();
+  }
+}
+
 const server = await serve(args.web);
 url = `http://127.0.0.1:${server.address().port}/`;
 const browser = await chromium.launch({
@@ -674,6 +946,7 @@ const browser = await chromium.launch({
 let failed = false;
 try {
   const context = await browser.newContext({acceptDownloads: true, viewport: {width: 1000, height: 1200}});
+  await context.addInitScript(reportViolations);
   const page = await context.newPage();
   const problems = [];
   page.on('pageerror', (error) => problems.push(String(error)));
@@ -711,8 +984,11 @@ try {
     await escapes(page);
     await offline(page, context);
     await badInputs(page, context);
+    await batches(page);
+    await objectNames(page);
     await restoreSamples(page);
     await farewell(page);
+    await firstMinute(browser);
   }
   if (problems.length > 0) throw new Error(`the page reported errors:\n${problems.join('\n')}`);
 } catch (error) {

@@ -146,6 +146,13 @@ async function singleFile(engine, page) {
   await page.goto(url);
   await startEditor(page);
   await folderSettled(page);
+  // Its inline scripts and style sheet are allowed by their hashes, and nothing else inline.
+  const policy = await page.$eval('meta[http-equiv="Content-Security-Policy"]', (meta) => meta.getAttribute('content'));
+  const scripts = await page.$$eval('script', (all) => all.length);
+  const hashes = (/script-src ([^;]*)/.exec(policy || '') || ['', ''])[1].match(/'sha256-/g) || [];
+  if (!/object-src 'none'/.test(policy) || hashes.length !== scripts || /unsafe-inline/.test(policy)) {
+    throw new Error(`${engine}, from a file: the policy "${policy}" for ${scripts} scripts`);
+  }
   const level = fs.readFileSync(expected('web1.lvl'));
   const where = await text(page, '#storage');
   if (!/this browser's storage/.test(where) || !/shares/.test(where)) {
@@ -784,6 +791,12 @@ for (const engine of ['chromium', 'firefox'].filter((e) => !args.only || args.on
   try {
     browser = await launch(engine);
     const page = await browser.newPage();
+    // A violation of the page's Content-Security-Policy is an error the page reports.
+    await page.evaluateOnNewDocument(() => {
+      document.addEventListener('securitypolicyviolation', (event) => {
+        console.error(`Content-Security-Policy: ${event.violatedDirective} refused ${event.blockedURI}`);
+      });
+    });
     await page.setViewport({width: 1000, height: 1200});
     const problems = [];
     // Every question is answered yes: a restart or a switch of folders, and the browser's

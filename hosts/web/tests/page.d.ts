@@ -6,6 +6,10 @@ interface Window {
   brickyardPictures: any;
   brickyardTestWritable: any;
   brickyardTestRefuse: boolean;
+  brickyardTestShift: number;
+  brickyardTestLongest: number;
+  brickyardTestSince: number;
+  brickyardTestDrop: any[];
   showDirectoryPicker: any;
   frames_: number;
 }

@@ -60,11 +60,15 @@ export function summarize(report) {
 async function runCheck(files) {
   const order = [...files.keys()];
   // Pictures that could not be drawn leave the rows without them, not the report.
-  const drawing = bridge.runTool(files, ['pictures', ...order]).catch((error) => {
+  const drawing = bridge.runTool(files, ['pictures', ...order], ['/pictures/']).catch((error) => {
     console.warn("The panel's pictures were not drawn: " + error.message);
     return {status: 2, text: '', read: () => null};
   });
-  const [text, json, drawn] = await Promise.all([bridge.runTool(files, []), bridge.runTool(files, ['json']), drawing]);
+  const [text, json, drawn] = await Promise.all([
+    bridge.runTool(files, [], ['/names']),
+    bridge.runTool(files, ['json']),
+    drawing,
+  ]);
   const listed = text.read('/names');
   const names = listed
     ? new TextDecoder()

@@ -11,7 +11,7 @@ import {unzip, zip} from '../archive.js';
 import * as bridge from '../bridge.js';
 import * as disk from '../disk.js';
 import {LEVEL_BYTES, LIST, isBrickName} from '../panel.js';
-import {errorText, quoted, sameBytes} from '../util.js';
+import {byteSize, errorText, quoted, sameBytes} from '../util.js';
 import {focusEditor, say} from './say.js';
 
 /**
@@ -21,10 +21,33 @@ import {focusEditor, say} from './say.js';
  * @typedef {Error & {refusal?: boolean, written?: string[]}} Refusal
  */
 
-// Against hostile archives.
-const MAX_ENTRIES = 1000;
-const MAX_FILE_BYTES = 4 * 1024 * 1024;
+// What one pick or drop may bring, against hostile packs: the files and the archives'
+// entries together, and each file by its kind (a level is 640 bytes, a brick a few KB,
+// Bricks.lst as long as 255 names of 255 bytes). Checked from the sizes the files and the
+// archives' directories give before anything is read or inflated.
+const MAX_FILES = 1000;
 const MAX_TOTAL_BYTES = 64 * 1024 * 1024;
+/** @type {Record<string, [number, string]>} */
+const KINDS = Object.assign(Object.create(null), {
+  '.lvl': [640, 'a level is 640 bytes'],
+  '.bmp': [16 * 1024, 'a brick is at most 16 KiB'],
+  '.png': [256 * 1024, 'a brick picture is at most 256 KiB'],
+  'Bricks.lst': [64 * 1024, 'Bricks.lst is at most 64 KiB'],
+  '.zip': [MAX_TOTAL_BYTES, 'an archive is at most 64 MiB'],
+});
+/** @type {[number, string]} */
+const OTHER = [4 * 1024 * 1024, 'a file is at most 4 MiB'];
+
+/**
+ * The limit of a file's kind, by its name, and its words.
+ * @param {string} name
+ * @returns {[number, string]}
+ */
+function limitOf(name) {
+  if (name === LIST) return KINDS[LIST];
+  const dot = name.lastIndexOf('.');
+  return (dot > 0 && KINDS[name.slice(dot).toLowerCase()]) || OTHER;
+}
 
 const RESTART_NOTE = 'The editor reads the brick library when it starts: restart it to use the change.';
 
@@ -59,59 +82,98 @@ async function readPicked(item) {
 }
 
 /**
- * An archive's files, within the limits, or a refusal of the whole archive.
+ * An archive's files, within what is left of the batch's limits, or a refusal of the
+ * whole archive (archive.js reads it off the page's thread).
  * @param {string} name
  * @param {Uint8Array} bytes
- * @returns {Incoming[]}
+ * @param {{files: number, bytes: number}} left
+ * @returns {Promise<Incoming[]>}
  */
-function unpack(name, bytes) {
-  let entries = 0;
-  let total = 0;
-  /** @type {Map<string, number>} */
-  const declared = new Map();
-  let files;
-  try {
-    files = unzip(bytes, (entry) => {
-      if (++entries > MAX_ENTRIES) throw refused(name + ' holds more than ' + MAX_ENTRIES + ' entries');
-      if (/\/$/.test(entry.name)) return false; // a folder
-      if (entry.originalSize > MAX_FILE_BYTES) throw refused(name + ': ' + entry.name + ' would be larger than 4 MiB');
-      total += entry.originalSize;
-      if (total > MAX_TOTAL_BYTES) throw refused(name + ' would expand to more than 64 MiB');
-      declared.set(entry.name, entry.originalSize);
-      return true;
-    });
-  } catch (error) {
-    if (/** @type {Refusal} */ (error).refusal) throw error;
-    throw refused(name + ' is not a readable .zip archive (' + errorText(error) + ')');
-  }
-  return files.map((entry) => {
-    if (entry.bytes.length !== declared.get(entry.path)) {
-      throw refused(name + ' is damaged: ' + entry.path + ' is not the size its entry gives');
-    }
-    return {name: baseName(entry.path), bytes: entry.bytes, from: name + ': ' + entry.path};
+async function unpack(name, bytes, left) {
+  /** @type {Record<string, number>} */
+  const limits = Object.create(null);
+  /** @type {Record<string, string>} */
+  const words = Object.create(null);
+  for (const kind of Object.keys(KINDS)) [limits[kind], words[kind]] = KINDS[kind];
+  const result = await unzip(name, bytes, {
+    maxEntries: left.files,
+    entriesWords: 'the page takes at most ' + MAX_FILES + ' files at once',
+    maxTotal: left.bytes,
+    totalWords: '64 MiB with the other files added at once',
+    limits,
+    words,
+    other: OTHER,
   });
+  if ('refused' in result) throw refused(result.refused);
+  left.files -= result.entries.length;
+  for (const entry of result.entries) left.bytes -= entry.bytes.length;
+  return result.entries.map((entry) => ({
+    name: baseName(entry.path),
+    bytes: entry.bytes,
+    from: name + ': ' + entry.path,
+  }));
 }
 
 /**
- * Every file of a batch as it will go into the folder.
+ * The batch's refusals by the sizes the files give, before any is read: each file over
+ * the limit of its kind, and the batch over its own.
+ * @param {Picked[]} picked
+ */
+function oversized(picked) {
+  /** @type {string[]} */
+  const why = [];
+  let total = 0;
+  for (const item of picked) {
+    const size = Number(item.file.size) || 0;
+    const [limit, words] = limitOf(baseName(item.name));
+    if (size > limit) why.push(baseName(item.name) + ' is ' + byteSize(size) + ': ' + words);
+    total += size;
+  }
+  if (picked.length > MAX_FILES) why.unshift(picked.length + ' files at once: the page takes at most ' + MAX_FILES);
+  else if (total > MAX_TOTAL_BYTES)
+    why.unshift('the files come to ' + byteSize(total) + ': the page takes at most 64 MiB at once');
+  return why;
+}
+
+/**
+ * Every file of a batch as it will go into the folder, or a refusal of the whole batch
+ * that names every file it refuses and why.
  * @param {Picked[]} picked
  * @returns {Promise<Incoming[]>}
  */
 async function expand(picked) {
-  const lists = await Promise.all(
-    picked.map(async (item) => {
+  const over = oversized(picked);
+  if (over.length > 0) throw refused(over.join('; '));
+  const left = {files: MAX_FILES - picked.length, bytes: MAX_TOTAL_BYTES};
+  /** @type {string[]} */
+  const why = [];
+  /** @type {Incoming[]} */
+  const files = [];
+  for (const item of picked) {
+    const name = baseName(item.name);
+    try {
       const bytes = await readPicked(item);
-      const name = baseName(item.name);
-      if (/\.zip$/i.test(name)) return unpack(name, bytes);
-      if (/\.png$/i.test(name)) {
+      if (/\.zip$/i.test(name)) {
+        left.bytes -= bytes.length;
+        left.files += 1; // the archive is not a file of the folder, its entries are
+        files.push(...(await unpack(name, bytes, left)));
+      } else if (/\.png$/i.test(name)) {
         const result = await bridge.brickFromPng(bytes);
         if ('refused' in result) throw refused(name + ' is no brick picture: ' + result.refused);
-        return [{name: name.replace(/\.png$/i, '.bmp'), bytes: result.bytes, from: name}];
+        left.bytes -= bytes.length;
+        files.push({name: name.replace(/\.png$/i, '.bmp'), bytes: result.bytes, from: name});
+      } else {
+        left.bytes -= bytes.length;
+        files.push({name, bytes, from: name});
       }
-      return [{name, bytes, from: name}];
-    }),
-  );
-  return lists.flat();
+    } catch (error) {
+      const failure = /** @type {Refusal} */ (error);
+      if (!failure.refusal) throw error;
+      why.push(failure.message);
+    }
+  }
+  if (why.length > 0) throw refused(why.join('; '));
+  return files;
 }
 
 /** @param {Incoming[]} files */

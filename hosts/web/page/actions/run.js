@@ -410,6 +410,13 @@ export function runActions(context) {
 
   return {
     boot,
+    /** The licences the page in one file carries, for its foot. */
+    showLicences() {
+      bridge.unpacked('licences.txt').then(
+        (bytes) => store.update({licences: new TextDecoder().decode(bytes)}),
+        (error) => store.update({licences: 'The licences could not be read: ' + error}),
+      );
+    },
     restart,
     openDisk,
     showHelp,
