@@ -19,6 +19,12 @@
 //                   code order (32 pixels wide, 16 or 32 rows, RGB) as the screen shows it,
 //                   /pictures/bricks.txt its rows, one line a code. The page shows these
 //                   and reads no file's format itself.
+//   names           the file-name rule of common/file_names.h on the names in /names.in,
+//                   separated by NUL bytes: one line a name on standard output, in their
+//                   order, "KEYWORD<tab>EARLIER<tab>TEXT": KEYWORD "taken" or why the name is
+//                   refused, EARLIER the index (from 0) of an earlier name that differs from
+//                   it only in case (one file on a disk that ignores case) or -1, TEXT the
+//                   refusal's words.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -34,17 +40,17 @@
 #include "display/display.h"
 #include "draw/draw.h"
 #include "editor_library.h"
+#include "file_names.h"
+#include "level_file.h"
 #include "level_picture.h"
-#include "level_tool.h"
+#include "library_check.h"
+#include "library_report.h"
 #include "platform/pc/machine.h"
 #include "png_brick.h"
 
 namespace {
 
 int Check(bool json) {
-  ToolOptions options;
-  options.command = "check";
-  options.json = json;
   std::string error;
   std::string list;
   if (ReadWholeFile("Bricks.lst", &list, &error)) {
@@ -52,8 +58,12 @@ int Check(bool json) {
     for (const ListName& listed : ScanBrickList(list).names) names += listed.name + "\n";
     WriteFileAtomically("/names", names, &error);
   }
-  const int status = RunCheck(options, &error);
-  if (status == 2 && !json) std::printf("brickyard-level: %s\n", error.c_str());
+  std::string looked;
+  const LibraryReport report = CheckLibrary(LibraryFolder("", {}, &looked), looked);
+  const int status =
+      PrintLibraryReport(report, json ? ReportForm::kJson : ReportForm::kText, &error);
+  if (status == static_cast<int>(CheckStatus::kNotChecked) && !json)
+    std::printf("brickyard-level: %s\n", error.c_str());
   return status;
 }
 
@@ -148,7 +158,10 @@ int DescribeFiles(int count, char** files, const std::vector<std::string>& liste
     } else if (EndsWithBmp(name) || std::find(listed.begin(), listed.end(), name) != listed.end()) {
       const BrickFileFacts facts = InspectBrickFile(bytes);
       lines += std::string(facts.tall ? "tall " : "brick ") +
-               (!facts.pictureKnown ? "unreadable" : bytes.size() < facts.needed ? "short" : "-") + "\n";
+               (!facts.pictureKnown           ? "unreadable"
+                : bytes.size() < facts.needed ? "short"
+                                              : "-") +
+               "\n";
       if (!WriteFilePixels(bytes, facts, "/pictures/file-" + std::to_string(k) + ".rgb", &error)) {
         std::printf("%s\n", error.c_str());
         status = 1;
@@ -182,12 +195,41 @@ int Pictures(int count, char** files) {
   return DescribeFiles(count, files, listed);
 }
 
+int Names() {
+  std::string bytes, error;
+  if (!ReadWholeFile("/names.in", &bytes, &error)) {
+    std::printf("%s\n", error.c_str());
+    return 2;
+  }
+  std::vector<std::string> names, folded;
+  for (size_t start = 0; start <= bytes.size();) {
+    size_t end = bytes.find('\0', start);
+    if (end == std::string::npos) end = bytes.size();
+    names.push_back(bytes.substr(start, end - start));
+    start = end + 1;
+  }
+  if (!bytes.empty() && bytes.back() == '\0') names.pop_back();
+  for (const std::string& name : names) {
+    const FileNameRefusal refusal = CheckFileName(name);
+    const std::string fold = CaseFolded(name);
+    int earlier = -1;
+    for (size_t k = 0; k < folded.size() && earlier < 0; ++k) {
+      if (folded[k] == fold) earlier = static_cast<int>(k);
+    }
+    folded.push_back(fold);
+    std::printf("%s\t%d\t%s\n", refusal.refused() ? refusal.keyword.c_str() : "taken", earlier,
+                refusal.text.c_str());
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   umask(022);  // Emscripten starts a program with 0777, which would leave its files unreadable
   const char* command = argc > 1 ? argv[1] : "";
-  const int status = std::strcmp(command, "brick") == 0 ? Brick()
+  const int status = std::strcmp(command, "brick") == 0   ? Brick()
+                     : std::strcmp(command, "names") == 0 ? Names()
                      : std::strcmp(command, "pictures") == 0
                          ? Pictures(argc - 2, argv + 2)
                          : Check(std::strcmp(command, "json") == 0);
