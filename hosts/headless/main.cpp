@@ -1,8 +1,5 @@
 // brickyard-headless: the whole program on the virtual PC, keys from a script,
 // screenshots on request, the service counters at exit.
-#include <unistd.h>
-
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -14,6 +11,7 @@
 #include "atomic_file.h"
 #include "brickyard_version.h"
 #include "one_line.h"
+#include "paths.h"
 #include "platform/pc/machine.h"
 #include "png_file.h"
 #include "script.h"
@@ -82,13 +80,6 @@ int Usage(const std::string& message) {
   return 2;
 }
 
-std::string Absolute(const std::string& path) {
-  if (path.empty() || path[0] == '/') return path;
-  char here[PATH_MAX];
-  if (getcwd(here, sizeof here) == nullptr) return path;
-  return std::string(here) + "/" + path;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -118,7 +109,7 @@ int main(int argc, char** argv) {
     if (arg == "-C") directory = value;
     if (arg == "--keys") keys = value, haveKeys = true;
     if (arg == "--script") scriptFile = value, haveScript = true;
-    if (arg == "--trace") traceFile = Absolute(value);
+    if (arg == "--trace") traceFile = AbsolutePath(value);
   }
   if (haveKeys == haveScript) return Usage("give exactly one of --keys and --script");
   if (haveScript) {
@@ -134,7 +125,7 @@ int main(int argc, char** argv) {
   }
   std::string error;
   if (!ParseScript(keys, &Items, &error)) return Usage(error);
-  if (!directory.empty() && chdir(directory.c_str()) != 0) {
+  if (!directory.empty() && !ChangeFolder(directory)) {
     return Usage("cannot change to folder " + directory);
   }
 
