@@ -121,9 +121,9 @@ void HandleEvent(const SDL_Event& event) {
     PressClaimed = false;
   } else if (event.type == SDL_TEXTINPUT) {
     if (!PressClaimed) Text(event.text.text);
-  } else if (event.type == SDL_WINDOWEVENT &&
-             (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-              event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+  } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+    WindowResized();
+  } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
     RepaintWindow();
   }
 }
