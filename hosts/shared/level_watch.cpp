@@ -7,6 +7,7 @@
 
 #include "atomic_file.h"
 #include "brick_files.h"
+#include "code_page_437.h"
 #include "file_identity.h"
 
 namespace {
@@ -45,10 +46,34 @@ size_t Utf8Length(const std::string& s, size_t i) {
   return length;
 }
 
+bool IsUtf8(const std::string& s) {
+  for (size_t i = 0; i < s.size();) {
+    if (static_cast<uint8_t>(s[i]) < 0x80) {
+      ++i;
+    } else if (const size_t length = Utf8Length(s, i); length != 0) {
+      i += length;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+void AppendUtf8(uint16_t point, std::string* text) {
+  if (point < 0x800) {
+    *text += static_cast<char>(0xC0 | point >> 6);
+  } else {
+    *text += static_cast<char>(0xE0 | point >> 12);
+    *text += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+  }
+  *text += static_cast<char>(0x80 | (point & 0x3F));
+}
+
 }  // namespace
 
 std::string ShownText(const std::string& bytes) {
   static const char kHex[] = "0123456789ABCDEF";
+  const bool utf8 = IsUtf8(bytes);
   std::string shown;
   for (size_t i = 0; i < bytes.size();) {
     const auto byte = static_cast<uint8_t>(bytes[i]);
@@ -56,10 +81,15 @@ std::string ShownText(const std::string& bytes) {
       shown += bytes[i++];
       continue;
     }
-    const size_t length = byte >= 0x80 ? Utf8Length(bytes, i) : 0;
-    if (length != 0) {
+    if (byte >= 0x80 && utf8) {
+      const size_t length = Utf8Length(bytes, i);
       shown.append(bytes, i, length);
       i += length;
+      continue;
+    }
+    if (byte >= 0x80) {
+      AppendUtf8(Cp437ToUnicode(byte), &shown);
+      ++i;
       continue;
     }
     shown += "\\x";
