@@ -3,7 +3,8 @@
 # its size (explorer /desktop=NAME,WxH): 1920 x 1080 at 150 % (a 144-DPI prefix, LogPixels)
 # opens at the scale that fits its physical pixels, and the picture stays pixel for pixel the
 # headless host's; a 1366 x 768 laptop opens at 1; full screen shows the largest whole-number
-# scale, and --fill a sharp 1.6. The prefix's DPI is set back at the end; CTest runs this test alone (RUN_SERIAL).
+# scale, and --fill a sharp 1.6; a name typed with ê is drawn as ê on the prompt and said as
+# Windows holds it in the title. The prefix's DPI is set back at the end; CTest runs this test alone (RUN_SERIAL).
 # Skipped (77) for any build but the Windows one.
 set -uo pipefail
 build=$(cd "$1" && pwd)
@@ -133,5 +134,31 @@ error=$(compare -metric RMSE "$work/window-grid.png" "$work/headless-grid.png" n
 awk -v e="$error" 'BEGIN { exit !(e < 0.08) }' || fail "--fill: the picture is not the level's (RMSE $error)"
 close
 
+# A name typed with an accent: ê drawn as ê on the prompt (the headless host's picture of the
+# byte the keyboard gives for it, 88h in code page 437), and the title saying the saved
+# level's name as Windows holds it.
+printf '%s shift+f1 "for\x88t" wait 5 shot %s\n' "$keys_headless" "$work/headless.png" \
+  >"$work/accent.keys"
+"$build/brickyard-headless" -C "$work/levels" --script "$work/accent.keys" \
+  >"$work/headless.log" 2>&1 || fail "headless run: $(cat "$work/headless.log")"
+open 1920 1920x1080 144
+xdotool key shift+F1
+xdotool type --delay 60 "forêt"
+sleep 1
+picture 2
+convert "$work/window.png" -crop 1152x16+128+880 +repage "$work/window-prompt.png"
+convert "$work/headless.png" -sample 200% -crop 1152x16+128+880 +repage "$work/headless-prompt.png"
+differing=$(compare -metric AE "$work/window-prompt.png" "$work/headless-prompt.png" null: 2>&1)
+[ "$differing" = "0" ] || fail "the prompt with ê differs from the headless host's in $differing pixels"
+xdotool type --delay 60 ".lvl"
+xdotool key Return
+for _ in $(seq 50); do [ -f "$work/levels/forêt.lvl" ] && break; sleep 0.1; done
+[ -f "$work/levels/forêt.lvl" ] || fail "no forêt.lvl saved: $(ls "$work/levels")"
+sleep 1
+title=$(xdotool getwindowname "$window")
+[[ "$title" == "forêt.lvl in "* ]] || fail "the title is not the level's name as typed: $title"
+close
+
 rm -rf "$work"
-echo "windows display: 2 at 150 % on 1920 x 1080, 1 on 1366 x 768 and full screen, --fill at 1.6"
+echo "windows display: 2 at 150 % on 1920 x 1080, 1 on 1366 x 768 and full screen, --fill at 1.6;"
+echo "  forêt.lvl typed, drawn and titled as typed"
