@@ -60,12 +60,16 @@ test:
 # $(WINDOWS_DIR)/deps, then the programs and the tests with cmake/mingw-w64.cmake.
 WINDOWS_DIR ?= build/windows
 WINDOWS_BUILD ?= $(WINDOWS_DIR)/release
-windows-build:
+# The programs' icon is drawn by the build machine's own make-icons, from the release build.
+WINDOWS_CONFIGURE = cmake -S . -B $(WINDOWS_BUILD) -G Ninja \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DBRICKYARD_WINDOWS_DIR=$(abspath $(WINDOWS_DIR)) \
+	  -DCMAKE_BUILD_TYPE=Release -DBRICKYARD_WERROR=ON \
+	  -DBRICKYARD_MAKE_ICONS=$(abspath $(BUILD))/make-icons $(CMAKE_FLAGS)
+windows-build: $(BUILD)/.configured
 	@scripts/install-deps windows
+	cmake --build $(BUILD) -j $(JOBS) --target make-icons
 	JOBS=$(JOBS) scripts/windows-deps $(WINDOWS_DIR)
-	cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-	  -DBRICKYARD_WINDOWS_DIR=$(abspath $(WINDOWS_DIR)) -DCMAKE_BUILD_TYPE=Release \
-	  -DBRICKYARD_WERROR=ON $(CMAKE_FLAGS)
+	$(WINDOWS_CONFIGURE)
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
 # Every test of the suite that does not need Linux itself, under Wine on a virtual X display;
@@ -131,12 +135,11 @@ clean:
 .PHONY: windows test-windows-installer
 
 # The programs alone are built for the packages, not the tests.
-windows:
+windows: $(BUILD)/.configured
 	@scripts/install-deps windows
+	cmake --build $(BUILD) -j $(JOBS) --target make-icons
 	JOBS=$(JOBS) scripts/windows-deps $(WINDOWS_DIR)
-	cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-	  -DBRICKYARD_WINDOWS_DIR=$(abspath $(WINDOWS_DIR)) -DCMAKE_BUILD_TYPE=Release \
-	  -DBRICKYARD_WERROR=ON $(CMAKE_FLAGS)
+	$(WINDOWS_CONFIGURE)
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target windows-packages
 
 test-windows-installer: windows
