@@ -64,7 +64,7 @@ WINDOWS_BUILD ?= $(WINDOWS_DIR)/release
 WINDOWS_CONFIGURE = cmake -S . -B $(WINDOWS_BUILD) -G Ninja \
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DBRICKYARD_WINDOWS_DIR=$(abspath $(WINDOWS_DIR)) \
 	  -DCMAKE_BUILD_TYPE=Release -DBRICKYARD_WERROR=ON \
-	  -DBRICKYARD_MAKE_ICONS=$(abspath $(BUILD))/make-icons $(CMAKE_FLAGS)
+	  -DBRICKYARD_MAKE_ICONS=$(abspath $(BUILD))/tools/make-icons $(CMAKE_FLAGS)
 windows-build: $(BUILD)/.configured
 	@scripts/install-deps windows
 	cmake --build $(BUILD) -j $(JOBS) --target make-icons
