@@ -133,8 +133,10 @@ std::string PathInFolder(const std::string& folder, const std::string& name, Pat
   if (IsPathSeparator(folder.back(), system)) return folder + name;
   if (system == PathSystem::Posix) return folder + "/" + name;
   if (PathRootLength(folder, system) == 2 && folder.size() == 2) return folder + name;  // "C:"
+  // "/" where the folder has no separator of its own: Windows takes it, and messages stay
+  // those of every system.
   const size_t last = folder.find_last_of("/\\");
-  const char separator = last != std::string::npos ? folder[last] : '\\';
+  const char separator = last != std::string::npos ? folder[last] : '/';
   return folder + separator + name;
 }
 

@@ -26,7 +26,8 @@ std::string PathFrom(const std::string& here, const std::string& path, PathSyste
 std::string FolderOfPath(const std::string& path, PathSystem system);
 // path's last name, after its root and its last separator: "" when path ends in one.
 std::string NameOfPath(const std::string& path, PathSystem system);
-// name inside folder, with the folder's own separator; folder "" or "." gives name itself.
+// name inside folder, with the folder's own separator ("/" where it has none); folder "" or
+// "." gives name itself.
 std::string PathInFolder(const std::string& folder, const std::string& name, PathSystem system);
 // One spelling of a path, for telling whether two name the same place: empty and "." parts
 // dropped; on Windows "\" as the separator, ".." taken back below the root (as Windows reads

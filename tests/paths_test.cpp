@@ -103,7 +103,7 @@ TEST(PathRules, NamesGoInAFolderWithItsOwnSeparator) {
       {W, "C:/lv", "C:/lv/Bricks.lst"},
       {W, "C:\\", "C:\\Bricks.lst"},
       {W, "C:", "C:Bricks.lst"},
-      {W, "levels", "levels\\Bricks.lst"},
+      {W, "levels", "levels/Bricks.lst"},
       {W, ".", "Bricks.lst"},
       {W, "", "Bricks.lst"},
       {W, "\\\\srv\\s\\", "\\\\srv\\s\\Bricks.lst"},

@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
   SetWriteNoticeSink([](const std::string& text) {
     std::fprintf(stderr, "brickyard-headless: warning: %s\n", text.c_str());
   });
-  std::string directory, keys, scriptFile, traceFile;
+  std::string directory, keys, scriptFile, traceFile, tracePath;
   bool haveKeys = false, haveScript = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
     if (arg == "-C") directory = value;
     if (arg == "--keys") keys = value, haveKeys = true;
     if (arg == "--script") scriptFile = value, haveScript = true;
-    if (arg == "--trace") traceFile = AbsolutePath(value);
+    if (arg == "--trace") traceFile = value, tracePath = AbsolutePath(value);  // before -C
   }
   if (haveKeys == haveScript) return Usage("give exactly one of --keys and --script");
   if (haveScript) {
@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
   ProgramEntry();
 
   if (!traceFile.empty()) {
-    std::FILE* trace = std::fopen(traceFile.c_str(), "wb");
+    std::FILE* trace = std::fopen(tracePath.c_str(), "wb");
     if (trace == nullptr || std::fprintf(trace, "%s\n", pc::CountersJson().c_str()) < 0 ||
         std::fclose(trace) != 0) {
       std::fprintf(stderr, "brickyard-headless: cannot write trace %s\n", traceFile.c_str());
