@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "atomic_file.h"
 #include "sample_bricks.h"
 
 namespace {
@@ -77,11 +78,10 @@ std::string ListFile() {
   return text;
 }
 
+// Written as every output is (atomic_file.h): whole, and never through a link at the name.
 bool WriteAll(const std::string& path, const void* data, size_t size) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  const bool written = std::fwrite(data, 1, size, file) == size;
-  return std::fclose(file) == 0 && written;
+  std::string error;
+  return WriteFileAtomically(path, std::string(static_cast<const char*>(data), size), &error);
 }
 
 }  // namespace
