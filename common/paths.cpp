@@ -160,9 +160,19 @@ std::string LongPathForm(const std::string& path, PathSystem system) {
   } else {
     prefix = "\\\\?\\UNC\\" + path.substr(2, root - 2);
     for (char& c : prefix) c = c == '/' ? '\\' : c;
-    if (prefix.back() != '\\') prefix += '\\';
   }
-  return Joined(prefix, Parts(path, root, system, true), '\\');
+  const std::vector<std::string> parts = Parts(path, root, system, true);
+  if (!parts.empty() && prefix.back() != '\\') prefix += '\\';
+  return Joined(prefix, parts, '\\');
+}
+
+std::string ShortPathForm(const std::string& path, PathSystem system) {
+  if (system == PathSystem::Posix || path.size() < 4 || path.compare(0, 4, "\\\\?\\") != 0) {
+    return path;
+  }
+  if (HasDrive(path, 4)) return path.substr(4);
+  if (SameLetters(path, 4, "UNC\\")) return "\\\\" + path.substr(8);
+  return path;
 }
 
 std::string AbsolutePath(const std::string& path) {

@@ -38,6 +38,10 @@ std::string PathKey(const std::string& path, PathSystem system);
 // settings: "\\?\C:\..." or "\\?\UNC\server\share\...", "\" between parts, "." and ".."
 // resolved. Any other path (and every POSIX path) comes back unchanged.
 std::string LongPathForm(const std::string& path, PathSystem system);
+// The ordinary form of a long name: "\\?\C:\..." as "C:\...", "\\?\UNC\server\share\..." as
+// "\\server\share\..."; any other path (and every POSIX path) unchanged. For comparing a long
+// name with a folder named the ordinary way.
+std::string ShortPathForm(const std::string& path, PathSystem system);
 
 // This system's current folder, as bytes; "" when it cannot be told.
 std::string CurrentFolder();

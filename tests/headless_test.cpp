@@ -109,8 +109,10 @@ TEST(HeadlessTest, UnwrittenShotsAndTracesEndWithStatusOne) {
   } cases[] = {
       {{"-C", folder, "--keys", "shot /nonexistent/a.png", "--write-outside-folder"},
        "brickyard-headless: cannot write screenshot /nonexistent/a.png\n"},
-      {{"-C", folder, "--keys", "esc", "--trace", "/nonexistent/t.json", "--write-outside-folder"},
-       "brickyard-headless: cannot write trace /nonexistent/t.json\n"},
+      // Absolute on every system, so said as given.
+      {{"-C", folder, "--keys", "esc", "--trace", folder + "/missing/t.json",
+        "--write-outside-folder"},
+       "brickyard-headless: cannot write trace " + folder + "/missing/t.json\n"},
   };
   for (const auto& c : cases) {
     const HeadlessRun run = RunHeadless(c.arguments);

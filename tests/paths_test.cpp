@@ -53,7 +53,7 @@ const PathCase kCases[] = {
     {W, "//server/share/demo.lvl", 15, true, "//server/share/", "//server/share/demo.lvl",
      "\\\\SERVER\\SHARE\\DEMO.LVL", "\\\\?\\UNC\\server\\share\\demo.lvl"},
     {W, "\\\\server\\share", 14, true, "\\\\server\\share", "\\\\server\\share",
-     "\\\\SERVER\\SHARE", "\\\\?\\UNC\\server\\share\\"},
+     "\\\\SERVER\\SHARE", "\\\\?\\UNC\\server\\share"},
     {W, "\\\\?\\C:\\lv\\demo.lvl", 7, true, "\\\\?\\C:\\lv", "\\\\?\\C:\\lv\\demo.lvl",
      "\\\\?\\C:\\LV\\DEMO.LVL", "\\\\?\\C:\\lv\\demo.lvl"},
     {W, "\\\\?\\UNC\\server\\share\\x.lvl", 21, true, "\\\\?\\UNC\\server\\share\\",
@@ -90,6 +90,20 @@ TEST(PathRules, EachCaseOnBothSystemsRules) {
     EXPECT_EQ(PathFrom(here, c.path, c.system), c.fromHere) << Name(c);
     EXPECT_EQ(PathKey(c.path, c.system), c.key) << Name(c);
     EXPECT_EQ(LongPathForm(c.path, c.system), c.longForm) << Name(c);
+  }
+}
+
+TEST(PathRules, LongNamesComeBackToTheirOrdinaryForm) {
+  EXPECT_EQ(ShortPathForm("\\\\?\\C:\\lv\\x.lvl", W), "C:\\lv\\x.lvl");
+  EXPECT_EQ(ShortPathForm("\\\\?\\UNC\\srv\\s\\x.lvl", W), "\\\\srv\\s\\x.lvl");
+  EXPECT_EQ(ShortPathForm("\\\\?\\Volume{1}\\x", W), "\\\\?\\Volume{1}\\x");
+  EXPECT_EQ(ShortPathForm("C:\\lv", W), "C:\\lv");
+  EXPECT_EQ(ShortPathForm("\\\\?\\C:\\lv", P), "\\\\?\\C:\\lv");
+  for (const PathCase& c : kCases) {
+    if (c.system == W && IsAbsolutePath(c.path, W) && c.path[2] != '?' && c.path[2] != '.') {
+      EXPECT_EQ(PathKey(ShortPathForm(LongPathForm(c.path, W), W), W), PathKey(c.path, W))
+          << Name(c);
+    }
   }
 }
 

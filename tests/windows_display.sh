@@ -33,7 +33,8 @@ trap cleanup EXIT
 
 # The headless host's picture after the same keys: a brick placed and the cursor moved.
 keys_headless='plus space right down'
-"$build/brickyard-headless" -C "$work/levels" --keys "$keys_headless wait 5 shot $work/headless.png" \
+"$build/brickyard-headless" -C "$work/levels" --write-outside-folder \
+  --keys "$keys_headless wait 5 shot $work/headless.png" \
   >"$work/headless.log" 2>&1 || fail "headless run: $(cat "$work/headless.log")"
 
 # open NAME WxH DPI OPTIONS...: the editor in a Wine desktop of that size; sets window (the
@@ -139,7 +140,7 @@ close
 # level's name as Windows holds it.
 printf '%s shift+f1 "for\x88t" wait 5 shot %s\n' "$keys_headless" "$work/headless.png" \
   >"$work/accent.keys"
-"$build/brickyard-headless" -C "$work/levels" --script "$work/accent.keys" \
+"$build/brickyard-headless" -C "$work/levels" --write-outside-folder --script "$work/accent.keys" \
   >"$work/headless.log" 2>&1 || fail "headless run: $(cat "$work/headless.log")"
 open 1920 1920x1080 144
 xdotool key shift+F1

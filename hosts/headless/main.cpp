@@ -51,7 +51,7 @@ bool WriteAnywhere = false;
 std::string WorkingFolder;
 
 void TakeShot(const std::string& path) {
-  if (!WriteAnywhere && !IsInsideFolder(WorkingFolder, path)) {
+  if (!WriteAnywhere && !IsInsideFolder(WorkingFolder, ShortPathForm(path, kPathSystem))) {
     std::fprintf(stderr,
                  "brickyard-headless: screenshot %s is outside the folder the script works in "
                  "(--write-outside-folder allows it)\n",
@@ -156,7 +156,7 @@ int main(int argc, char** argv) {
   SetWriteNoticeSink([](const std::string& text) {
     std::fprintf(stderr, "brickyard-headless: warning: %s\n", text.c_str());
   });
-  std::string directory, keys, scriptFile, traceFile, tracePath;
+  std::string directory, keys, scriptFile, traceFile;
   bool haveKeys = false, haveScript = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -180,13 +180,14 @@ int main(int argc, char** argv) {
     if (arg == "-C") directory = value;
     if (arg == "--keys") keys = value, haveKeys = true;
     if (arg == "--script") scriptFile = value, haveScript = true;
-    if (arg == "--trace") traceFile = value, tracePath = AbsolutePath(value);  // before -C
+    if (arg == "--trace") traceFile = AbsolutePath(value);  // before -C
   }
   if (haveKeys == haveScript) return Usage("give exactly one of --keys and --script");
   std::string error;
   if (haveScript && !ReadScript(scriptFile, &keys, &error)) return Usage(error);
   if (!ParseScript(keys, &Items, &error)) return Usage(error);
-  if (!traceFile.empty() && !WriteAnywhere && !IsInsideFolder(Here(), tracePath)) {
+  if (!traceFile.empty() && !WriteAnywhere &&
+      !IsInsideFolder(Here(), ShortPathForm(traceFile, kPathSystem))) {
     return Usage("trace " + traceFile +
                  " is outside the folder the command started in (--write-outside-folder "
                  "allows it)");
@@ -201,7 +202,7 @@ int main(int argc, char** argv) {
   ProgramEntry();
 
   if (!traceFile.empty()) {
-    if (!WriteFileAtomically(tracePath, pc::CountersJson() + "\n", &error)) {
+    if (!WriteFileAtomically(traceFile, pc::CountersJson() + "\n", &error)) {
       std::fprintf(stderr, "brickyard-headless: cannot write trace %s\n", traceFile.c_str());
       Status = 1;
     }
