@@ -58,7 +58,7 @@ int RunBrick(const ToolOptions& options, std::string* error) {
     std::string reason, kind;
     if (refusal.refused()) {
       reason = "cannot write " + out + ": not a name every system's disk holds: " + refusal.text;
-    } else if (!written.insert(PathKey(AbsolutePath(out), kPathSystem)).second) {
+    } else if (!written.insert(AbsolutePath(out)).second) {
       reason = out + " is the bitmap of an earlier PNG too";
     } else if (!folded.insert(CaseFolded(AbsolutePath(out))).second) {
       reason = out +
