@@ -86,7 +86,8 @@ grep -q 'src="manual/editor.png"' "$installed/Manual.html" && [ -f "$installed/m
   fail "the manual page does not show its pictures"
 [ "$(grep -c $'\r$' "$installed/README.txt")" -eq "$(wc -l <"$installed/README.txt")" ] ||
   fail "README.txt has lines without CR LF"
-grep -q "Manual.html" "$installed/README.txt" || fail "README.txt does not say where the manual is"
+grep -q "Manual.html" "$installed/README.txt" && grep -q "version $version" "$installed/README.txt" ||
+  fail "README.txt does not say its version and where the manual is"
 
 # The installed editor started as the Start menu starts it, in its own folder, with no display
 # here: Documents\Brickyard (Documents moved into the test's folder for the while) made from
