@@ -180,7 +180,9 @@ wine "$setup" /S /CurrentUser /LEVELS /PATH >"$work/setup.log" 2>&1 ||
 wine reg query "$uninstall_key" /reg:64 >/dev/null 2>&1 && fail "/CurrentUser wrote the machine's uninstall entry"
 [ "$(reg_value "$user_uninstall" InstallLocation)" = "$local_app_data\Programs\Brickyard" ] ||
   fail "no uninstall entry of the user's"
-[ -f "$user_shortcut" ] || fail "no shortcut in the user's Start menu"
+for _ in $(seq 50); do [ -f "$user_shortcut" ] && break; sleep 0.1; done
+[ -f "$user_shortcut" ] ||
+  fail "no shortcut in the user's Start menu ($user_shortcut): $(ls "$(dirname "$user_shortcut")" 2>&1)"
 [ "$(reg_value 'HKCU\Software\Classes\.lvl')" = Brickyard.Level ] || fail "/CurrentUser /LEVELS: .lvl is not Brickyard's"
 [ "$(reg_value "HKCU\\$app_paths")" = "$local_app_data\Programs\Brickyard\brickyard.exe" ] ||
   fail "no App Paths entry of the user's"
