@@ -1,5 +1,6 @@
 # Brickyard's front door: make run, make test, make bench; make install, make package.
-#   make run        build the editor's programs (build/release) and open it on a copy of samples/
+#   make run        build the editor's programs (build/release, linked in build/bin) and open
+#                   the editor on a copy of samples/
 #   make test       the sanitized build (build/asan) and every test
 #   make bench      the benchmarks
 #   make install    install the release build into PREFIX (default /usr/local); DESTDIR stages
@@ -35,10 +36,11 @@ $(BUILD)/.configured: CMakeLists.txt
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 	@touch $@
 
-# Only the programs run-editor starts: the window host (when SDL2 was found) and the
-# headless host; the tests, benchmarks and fuzz seeds wait for make test, bench and fuzz.
+# Only the designer's programs: the window host (when SDL2 was found), the headless host and
+# the level tool, linked into build/bin by run-editor; the tests, benchmarks and fuzz seeds
+# wait for make test, bench and fuzz.
 run: $(BUILD)/.configured
-	cmake --build $(BUILD) -j $(JOBS) --target brickyard-headless \
+	cmake --build $(BUILD) -j $(JOBS) --target brickyard-headless brickyard-level \
 	  $$(ninja -C $(BUILD) -t targets all | grep -q '^brickyard: ' && echo brickyard)
 	@scripts/run-editor $(BUILD)
 

@@ -60,7 +60,8 @@ std::string ListFile() {
   auto line = [&](const std::string& s) { text += s + "\r\n"; };
   line("; Brickyard sample brick library.");
   line("; One bitmap name per brick, in brick order: the first name is brick code 1.");
-  line("; A comment runs from a ';' at the start of a word to the end of its line.");
+  line("; A comment runs from a ';' at the start of a word to the next carriage return (CR):");
+  line("; keep the CR LF line ends: with LF alone a comment hides every name after it.");
   line(";");
   line("; Normal bricks, 32 x 16:");
   bool tallSeen = false;

@@ -38,7 +38,17 @@ const char kUsage[] =
     "  --help         this text\n"
     "The script is played exactly as the editor was designed: no status is shown, and a level\n"
     "left unsaved when the program ends is not kept (the window, brickyard, and the browser\n"
-    "page keep it as recovered-N.lvl and show the level's status).\n";
+    "page keep it as recovered-N.lvl and show the level's status).\n"
+    "A script is tokens separated by white space; # starts a comment to the end of the line.\n"
+    "  up down left right home end pgup pgdn ins del   the arrows and the keys beside them\n"
+    "  f1 ... f10  shift+f1 ... shift+f10              function keys (shift+f1 saves,\n"
+    "                                                  shift+f2 loads, f5 redraws)\n"
+    "  esc enter backspace tab space plus minus        those keys (plus, minus: + and -)\n"
+    "  byte:N      the character byte N (1..255)       ext:N   an extended key, scan code N\n"
+    "  \"text\"      one keystroke per byte of text      wait N  N keyboard tests with no key\n"
+    "  shot FILE   a 640 x 480 PNG of the screen as it stands\n"
+    "Key names may be given in any case. Example:\n"
+    "  brickyard-headless -C levels --keys 'plus space shift+f1 \"one.lvl\" enter'\n";
 
 // A script file larger than this is refused unread: no script of key steps comes near it.
 constexpr uintmax_t kMostScriptBytes = 16u << 20;

@@ -82,8 +82,9 @@ app_paths='Software\Microsoft\Windows\CurrentVersion\App Paths\brickyard.exe'
 wine reg query 'HKLM\Software\Classes\.lvl\OpenWithProgids' /v Brickyard.Level /reg:64 >/dev/null 2>&1 ||
   fail "Brickyard is not in .lvl's Open with"
 # The manual as a page with its pictures, and the README as plain text with Windows line ends.
-grep -q 'src="manual/editor.png"' "$installed/Manual.html" && [ -f "$installed/manual/editor.png" ] ||
-  fail "the manual page does not show its pictures"
+grep -q 'src="data:image/png;base64,' "$installed/Manual.html" &&
+  grep -q 'Brickyard on Windows' "$installed/Manual.html" ||
+  fail "the manual page has no pictures or no Windows chapter"
 [ "$(grep -c $'\r$' "$installed/README.txt")" -eq "$(wc -l <"$installed/README.txt")" ] ||
   fail "README.txt has lines without CR LF"
 grep -q "Manual.html" "$installed/README.txt" && grep -q "version $version" "$installed/README.txt" ||
