@@ -144,8 +144,16 @@ printf '%s shift+f1 "for\x88t" wait 5 shot %s\n' "$keys_headless" "$work/headles
   >"$work/headless.log" 2>&1 || fail "headless run: $(cat "$work/headless.log")"
 open 1920 1920x1080 144
 xdotool key shift+F1
-xdotool type --delay 60 "forêt"
-sleep 1
+# xdotool types ê by mapping a spare key to it for the while, which Wine may see too late: the
+# title says what the prompt got, and the name is typed again when the ê was lost.
+for _ in 1 2 3; do
+  xdotool type --delay 60 "forêt"
+  sleep 1
+  [[ "$(xdotool getwindowname "$window")" == *"Save: forêt "* ]] && break
+  xdotool key --delay 60 BackSpace BackSpace BackSpace BackSpace BackSpace
+done
+[[ "$(xdotool getwindowname "$window")" == *"Save: forêt "* ]] ||
+  fail "the prompt did not get forêt: $(xdotool getwindowname "$window")"
 picture 2
 convert "$work/window.png" -crop 1152x16+128+880 +repage "$work/window-prompt.png"
 convert "$work/headless.png" -sample 200% -crop 1152x16+128+880 +repage "$work/headless-prompt.png"
