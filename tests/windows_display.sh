@@ -48,7 +48,13 @@ open() {
   BRICKYARD_NO_MESSAGE_BOX=1 wine explorer "/desktop=brickyard-display-$count,$size" "$build/brickyard.exe" -C "$folder" "$@" \
     >"$work/editor.out" 2>&1 &
   editor=$!
-  window=$(timeout 30 xdotool search --sync --onlyvisible --classname '^brickyard\.exe$' | head -n1)
+  # A search ends at an X error when a window it looks at goes meanwhile: searched again.
+  window=""
+  for _ in $(seq 150); do
+    window=$(xdotool search --onlyvisible --classname '^brickyard\.exe$' 2>/dev/null | head -n1)
+    [ -n "$window" ] && break
+    sleep 0.2
+  done
   [ -n "$window" ] || fail "$size: no window: $(cat "$work/editor.out")"
   sleep 2
   xdotool windowfocus --sync "$window"
