@@ -44,16 +44,24 @@ open() {
   local size=$2 dpi=$3
   shift 3
   set_dpi "$dpi"
-  count=$((count + 1))
-  BRICKYARD_NO_MESSAGE_BOX=1 wine explorer "/desktop=brickyard-display-$count,$size" "$build/brickyard.exe" -C "$folder" "$@" \
-    >"$work/editor.out" 2>&1 &
-  editor=$!
-  # A search ends at an X error when a window it looks at goes meanwhile: searched again.
+  # A Wine desktop made while the run's own desktop still starts may fail at its first X
+  # call: then made once more. A search ends at an X error when a window it looks at goes
+  # meanwhile: searched again.
   window=""
-  for _ in $(seq 150); do
-    window=$(xdotool search --onlyvisible --classname '^brickyard\.exe$' 2>/dev/null | head -n1)
+  for _ in 1 2; do
+    count=$((count + 1))
+    BRICKYARD_NO_MESSAGE_BOX=1 wine explorer "/desktop=brickyard-display-$count,$size" \
+      "$build/brickyard.exe" -C "$folder" "$@" >"$work/editor.out" 2>&1 &
+    editor=$!
+    for _ in $(seq 100); do
+      window=$(xdotool search --onlyvisible --classname '^brickyard\.exe$' 2>/dev/null | head -n1)
+      [ -n "$window" ] && break
+      sleep 0.2
+    done
     [ -n "$window" ] && break
-    sleep 0.2
+    kill "$editor" 2>/dev/null
+    wait "$editor" 2>/dev/null
+    sleep 2
   done
   [ -n "$window" ] || fail "$size: no window: $(cat "$work/editor.out")"
   sleep 2
