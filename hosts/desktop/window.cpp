@@ -160,6 +160,8 @@ bool OpenWindow(int scale, bool fullScreen, bool fill, std::string* error) {
 
 bool WindowOpen() { return Window != nullptr; }
 
+SDL_Window* SdlWindow() { return Window; }
+
 void ShowPicture() {
   if (Texture == nullptr) return;
   const std::vector<RowSpan>& changed = TakeShownPicture();
