@@ -47,11 +47,15 @@ int FittingScale() {
 
 // Whole-number scales while the picture fits at 1; smaller (a window manager that ignores
 // the minimum size), the whole picture scaled down instead of a part of it cut off.
+// Only a change is handed to the renderer, which lays its picture out again for it.
 void FitPicture() {
   int width = 0, height = 0;
-  if (Renderer == nullptr || SDL_GetRendererOutputSize(Renderer, &width, &height) != 0) return;
+  if (Renderer == nullptr) return;
+  SDL_GetWindowSizeInPixels(Window, &width, &height);
   const bool whole = !Fill && WholeScaleWithin(width, height) >= 1;
-  SDL_RenderSetIntegerScale(Renderer, whole ? SDL_TRUE : SDL_FALSE);
+  if ((SDL_RenderGetIntegerScale(Renderer) == SDL_TRUE) != whole) {
+    SDL_RenderSetIntegerScale(Renderer, whole ? SDL_TRUE : SDL_FALSE);
+  }
 }
 
 // --fill: the rectangle the picture fills, aspect kept, and the whole-number widening it is
@@ -121,20 +125,19 @@ void UpdateCursor() {
 
 bool OpenWindow(int scale, bool fullScreen, bool fill, std::string* error) {
   Fill = fill;
-  // Made hidden at 1, so that its borders are known when its scale is chosen.
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
+  // A scale to choose: made hidden at 1 first, so that its borders are known.
+  Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  Window = SDL_CreateWindow("Brickyard", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                            pc::kScreenWidth, pc::kScreenHeight, flags);
-  if (Window != nullptr) {
-    if (scale == 0) scale = FittingScale();
-    SDL_SetWindowSize(Window, pc::kScreenWidth * scale, pc::kScreenHeight * scale);
-    const int display = std::max(0, SDL_GetWindowDisplayIndex(Window));
-    SDL_SetWindowPosition(Window, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
-                          SDL_WINDOWPOS_CENTERED_DISPLAY(display));
-    SDL_ShowWindow(Window);
-    Renderer = CreateRenderer();
+  if (scale == 0) {
+    Window = SDL_CreateWindow("Brickyard", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              pc::kScreenWidth, pc::kScreenHeight, flags | SDL_WINDOW_HIDDEN);
+    if (Window != nullptr) scale = FittingScale();
+    if (Window != nullptr) SDL_DestroyWindow(Window);
   }
+  Window = SDL_CreateWindow("Brickyard", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                            pc::kScreenWidth * std::max(scale, 1),
+                            pc::kScreenHeight * std::max(scale, 1), flags);
+  if (Window != nullptr) Renderer = CreateRenderer();
   if (Renderer != nullptr) {
     if (!Fill) SDL_RenderSetLogicalSize(Renderer, pc::kScreenWidth, pc::kScreenHeight);
     FitPicture();
