@@ -2,7 +2,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "atomic_file.h"
 #include "level_tool.h"
 #include "one_line.h"
 
@@ -179,18 +178,6 @@ std::string ReplaceExtension(const std::string& path, const std::string& extensi
   const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
   if (dot != std::string::npos && dot > nameStart) return path.substr(0, dot) + extension;
   return path + extension;
-}
-
-bool ReadLevelFile(const std::string& path, LevelBytes* level, std::string* error) {
-  std::string bytes;
-  if (!ReadWholeFile(path, &bytes, error)) return false;
-  if (bytes.size() != kLevelSize) {
-    *error =
-        path + " is " + std::to_string(bytes.size()) + " bytes long; a level file is exactly 640";
-    return false;
-  }
-  for (int i = 0; i < kLevelSize; ++i) level->cell[i] = static_cast<uint8_t>(bytes[i]);
-  return true;
 }
 
 void SayWritten(const ToolOptions& options, const std::string& path, const std::string& what,

@@ -5,15 +5,7 @@
 #include <cstdint>
 #include <string>
 
-constexpr int kLevelColumns = 32;
-constexpr int kLevelRows = 20;
-constexpr int kLevelSize = kLevelColumns * kLevelRows;  // a level file is exactly this long
-
-// A level as the editor saves it: byte 32y + x is cell (x, y).
-struct LevelBytes {
-  uint8_t cell[kLevelSize];
-  uint8_t At(int x, int y) const { return cell[y * kLevelColumns + x]; }
-};
+#include "level_file.h"
 
 // The 20 grid lines, each "y NN | " and its cells separated by one space, ended by a line
 // feed. The labels let a line diff pair each row with itself: empty rows look alike.

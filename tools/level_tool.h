@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "editor_library.h"
+#include "level_file.h"
 #include "level_text.h"
 
 struct ToolOptions {
@@ -33,16 +35,12 @@ bool ParseToolOptions(const std::vector<std::string>& arguments, ToolOptions* op
 // Where render and pack write by default: the input with its extension replaced.
 std::string ReplaceExtension(const std::string& path, const std::string& extension);
 
-// A level file: exactly 640 bytes. False with a one-line reason.
-bool ReadLevelFile(const std::string& path, LevelBytes* level, std::string* error);
-
-// Where a command that needs the brick library finds it: -C DIR when given, else the folder
-// of the first of `levels` that holds a Bricks.lst, else the current folder. *looked says
-// where it looked, for a message ("lib (beside lib/castle.lvl) and . (the current folder)").
-std::string LibraryFolder(const ToolOptions& options, const std::vector<std::string>& levels,
-                          std::string* looked);
-// The list file of a library folder as a message names it: "Bricks.lst", "lib/Bricks.lst".
-std::string ListPathIn(const std::string& folder);
+// Where a command that needs the brick library finds it: -C DIR when given, else as
+// LibraryFolder (editor_library.h) looks.
+inline std::string LibraryFolder(const ToolOptions& options,
+                                 const std::vector<std::string>& levels, std::string* looked) {
+  return LibraryFolder(options.folder, levels, looked);
+}
 // The one line a command prints on a file it wrote ("wrote demo.png (1024 x 320)"), on
 // standard output or, where that carries the command's answer, standard error; none with
 // --quiet.

@@ -25,17 +25,16 @@
 #include "display/display.h"
 #include "draw/draw.h"
 #include "editor_library.h"
+#include "level_file.h"
 #include "level_picture.h"
-#include "level_tool.h"
+#include "library_check.h"
+#include "library_report.h"
 #include "platform/pc/machine.h"
 #include "png_brick.h"
 
 namespace {
 
 int Check(bool json) {
-  ToolOptions options;
-  options.command = "check";
-  options.json = json;
   std::string error;
   std::string list;
   if (ReadWholeFile("Bricks.lst", &list, &error)) {
@@ -43,7 +42,9 @@ int Check(bool json) {
     for (const ListName& listed : ScanBrickList(list).names) names += listed.name + "\n";
     WriteFileAtomically("/names", names, &error);
   }
-  const int status = RunCheck(options, &error);
+  std::string looked;
+  const LibraryReport report = CheckLibrary(LibraryFolder("", {}, &looked), looked);
+  const int status = PrintLibraryReport(report, json ? ReportForm::kJson : ReportForm::kText, &error);
   if (status == 2 && !json) std::printf("brickyard-level: %s\n", error.c_str());
   return status;
 }

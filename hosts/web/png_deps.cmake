@@ -46,11 +46,10 @@ target_link_libraries(web_png PUBLIC web_zlib)
 
 # The level tool's converter on them, and its level pictures (render's drawing, its PNG
 # writer, its level reader).
-add_library(web_png_brick STATIC ${PROJECT_SOURCE_DIR}/tools/png_brick.cpp)
-target_include_directories(web_png_brick PUBLIC ${PROJECT_SOURCE_DIR}/tools)
+add_library(web_png_brick STATIC ${PROJECT_SOURCE_DIR}/library/png_brick.cpp)
+target_include_directories(web_png_brick PUBLIC ${PROJECT_SOURCE_DIR}/library)
 target_link_libraries(web_png_brick PUBLIC web_png)
-add_library(web_level_picture STATIC ${PROJECT_SOURCE_DIR}/tools/level_picture.cpp
-                                     ${PROJECT_SOURCE_DIR}/tools/level_options.cpp)
+add_library(web_level_picture STATIC ${PROJECT_SOURCE_DIR}/library/level_picture.cpp)
 target_link_libraries(web_level_picture PUBLIC brickyard_check brickyard_one_line web_png)
 
 # The licences the single-file page carries.

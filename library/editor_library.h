@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "brick_files.h"
 
@@ -22,3 +23,12 @@ std::string AbsolutePath(const std::string& path);
 // its file's colour than colour matching allows; facts must describe a picture the loader
 // reads whole (pictureKnown).
 int PixelsInOtherColours(const std::string& bytes, const BrickFileFacts& facts, uint16_t entry);
+
+// Where a command that needs the brick library finds it: the folder given (-C DIR) when not
+// empty, else the folder of the first of `levels` that holds a Bricks.lst, else the current
+// folder. *looked says where it looked, for a message ("lib (beside lib/castle.lvl) and .
+// (the current folder)").
+std::string LibraryFolder(const std::string& given, const std::vector<std::string>& levels,
+                          std::string* looked);
+// The list file of a library folder as a message names it: "Bricks.lst", "lib/Bricks.lst".
+std::string ListPathIn(const std::string& folder);

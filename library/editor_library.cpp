@@ -13,7 +13,6 @@
 #include "bricks/bricks.h"
 #include "display/display.h"
 #include "editor/editor.h"
-#include "level_tool.h"
 #include "palette/palette.h"
 #include "platform/pc/machine.h"
 
@@ -69,11 +68,11 @@ int PixelsInOtherColours(const std::string& bytes, const BrickFileFacts& facts, 
   return off;
 }
 
-std::string LibraryFolder(const ToolOptions& options, const std::vector<std::string>& levels,
+std::string LibraryFolder(const std::string& given, const std::vector<std::string>& levels,
                           std::string* looked) {
-  if (!options.folder.empty()) {
-    *looked = options.folder;
-    return options.folder;
+  if (!given.empty()) {
+    *looked = given;
+    return given;
   }
   std::vector<std::string> tried;
   looked->clear();

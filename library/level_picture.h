@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "level_text.h"
+#include "level_file.h"
 
 // An 8-bit RGB picture, rows top down.
 struct RgbPicture {

@@ -10,7 +10,6 @@
 #include "brick_files.h"
 #include "bricks/bricks.h"
 #include "editor_library.h"
-#include "level_tool.h"
 #include "palette/palette.h"
 
 namespace {
