@@ -11,6 +11,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -58,13 +59,18 @@ EM_JS(void, PageProgramEnded, (const char* console), {
 });
 EM_JS(void, PageStatusChanged, (const char* text, int unsaved, const char* levelName, int x, int y,
                                 int firstColumn, int brush, const char* brickName, const char* typed,
-                                const char* message, const uint8_t* grid), {
+                                const char* message, int promptMode, const uint8_t* grid), {
   Module.brickyardPage.statusChanged({
     text: UTF8ToString(text), unsaved: !!unsaved, levelName: UTF8ToString(levelName),
     cursor: {x: x, y: y}, firstColumn: firstColumn, brush: brush, brickName: UTF8ToString(brickName),
-    typed: UTF8ToString(typed), message: UTF8ToString(message), grid: HEAPU8.slice(grid, grid + 640),
+    typed: UTF8ToString(typed), message: UTF8ToString(message), promptMode: promptMode,
+    grid: HEAPU8.slice(grid, grid + 640),
   });
 });
+// The numbered names (recovered-N.lvl) are chosen while no other tab of the page chooses
+// one, with the folder as the other tabs left it; the file is stored before the next may.
+EM_ASYNC_JS(void, PageChooseNames, (), { await Module.brickyardFolder.chooseNames(); });
+EM_ASYNC_JS(void, PageNamesChosen, (), { await Module.brickyardFolder.namesChosen(); });
 EM_JS(void, PageLevelKept, (int outcome, const char* name, const char* text), {
   Module.brickyardPage.levelKept({outcome: ['nothing', 'there', 'written', 'failed'][outcome],
                                   name: UTF8ToString(name), text: UTF8ToString(text)});
@@ -102,15 +108,22 @@ void PushStatus() {
                     ShownText(status.levelName).c_str(), status.cursorX, status.cursorY,
                     status.firstColumn, status.brush, ShownText(status.brickName).c_str(),
                     ShownText(status.typed).c_str(), ShownText(status.message).c_str(),
-                    Watch->Grid().data());
+                    status.promptMode, Watch->Grid().data());
 }
 
-// At each presentation: the page hears of the status only when it changed.
+// At each presentation: the page hears of the status only when it changed, or the grid did
+// (a brick placed where the cursor already was changes nothing else, and the page's draft
+// of the level must have it).
 void ObserveEditor() {
   if (Watch == nullptr) return;
   ReadEditorView(&View);
   static bool told = false;  // the first status goes to the page, changed or not
-  if (Watch->Observe(View) || !told) PushStatus();
+  static std::array<uint8_t, 640> toldGrid{};
+  const bool changed = Watch->Observe(View);
+  if (changed || !told || Watch->Grid() != toldGrid) {
+    PushStatus();
+    toldGrid = Watch->Grid();
+  }
   told = true;
 }
 
@@ -208,7 +221,9 @@ int main(int argc, char** argv) {
   LastYieldMs = emscripten_get_now();
   ProgramEntry();
   emscripten_set_keydown_callback("#screen", nullptr, EM_TRUE, nullptr);
+  PageChooseNames();
   KeepLevel();
+  PageNamesChosen();
   PageProgramEnded(ConsoleText.c_str());
   return 0;
 }
