@@ -1,5 +1,6 @@
 # Brickyard's front door: make run, make test, make bench; make install, make package.
-#   make run        build the editor's programs (build/release) and open it on a copy of samples/
+#   make run        build the editor's programs (build/release, linked in build/bin) and open
+#                   the editor on a copy of samples/
 #   make test       the sanitized build (build/asan) and every test
 #   make bench      the benchmarks
 #   make install    install the release build into PREFIX (default /usr/local); DESTDIR stages
@@ -8,6 +9,7 @@
 #   make test-windows   that build's tests under Wine, with a virtual X display
 #   make windows        the Windows zip and installer in build/windows/ (packaging/windows)
 #   make test-windows-installer  the installer, the installed programs, the uninstaller under Wine
+#   make lint       clang-format's check, clang-tidy and the page's lint (scripts/run-lint)
 #   make web, make serve-web, make fuzz, make format, make clean
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD ?= build/release
@@ -20,7 +22,8 @@ DESTDIR ?=
 # Debian's emscripten runs its JavaScript tools with the system's node modules.
 EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs$${NODE_PATH:+:$$NODE_PATH}
 
-.PHONY: windows-build test-windows all run test bench fuzz coverage deps clean format web serve-web web-dist install package
+.PHONY: windows-configure windows-build test-windows all run test test-configure lint bench fuzz \
+        coverage deps clean format web serve-web web-dist install package
 
 all: $(BUILD)/.configured
 	cmake --build $(BUILD) -j $(JOBS)
@@ -33,10 +36,11 @@ $(BUILD)/.configured: CMakeLists.txt
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 	@touch $@
 
-# Only the programs run-editor starts: the window host (when SDL2 was found) and the
-# headless host; the tests, benchmarks and fuzz seeds wait for make test, bench and fuzz.
+# Only the designer's programs: the window host (when SDL2 was found), the headless host and
+# the level tool, linked into build/bin by run-editor; the tests, benchmarks and fuzz seeds
+# wait for make test, bench and fuzz.
 run: $(BUILD)/.configured
-	cmake --build $(BUILD) -j $(JOBS) --target brickyard-headless \
+	cmake --build $(BUILD) -j $(JOBS) --target brickyard-headless brickyard-level \
 	  $$(ninja -C $(BUILD) -t targets all | grep -q '^brickyard: ' && echo brickyard)
 	@scripts/run-editor $(BUILD)
 
@@ -49,10 +53,14 @@ package: all
 	@scripts/install-deps package
 	cd $(BUILD) && cpack
 
-test:
+# The sanitized build that make test builds, make fuzz's soak runs in and make lint's
+# clang-tidy takes its compile database from.
+test-configure:
 	@scripts/install-deps all
 	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DBRICKYARD_SANITIZE=ON -DBRICKYARD_WERROR=ON $(CMAKE_FLAGS)
+
+test: test-configure
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 	cd $(TEST_BUILD) && ctest -j $(JOBS) --output-on-failure
 
@@ -60,28 +68,21 @@ test:
 # $(WINDOWS_DIR)/deps, then the programs and the tests with cmake/mingw-w64.cmake.
 WINDOWS_DIR ?= build/windows
 WINDOWS_BUILD ?= $(WINDOWS_DIR)/release
-windows-build:
+windows-configure:
 	@scripts/install-deps windows
 	JOBS=$(JOBS) scripts/windows-deps $(WINDOWS_DIR)
 	cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
 	  -DBRICKYARD_WINDOWS_DIR=$(abspath $(WINDOWS_DIR)) -DCMAKE_BUILD_TYPE=Release \
 	  -DBRICKYARD_WERROR=ON $(CMAKE_FLAGS)
-	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
-# Every test of the suite that does not need Linux itself, under Wine on a virtual X display;
-# the desktop window test compares the Windows window with the Linux headless host.
-test-windows: windows-build $(BUILD)/.configured
-	cmake --build $(BUILD) -j $(JOBS) --target brickyard-headless
-	scripts/run-windows-tests $(WINDOWS_BUILD) $(WINDOWS_DIR) $(abspath $(BUILD))/brickyard-headless $(JOBS)
+windows-build: windows-configure
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
 # The long soak, then each fuzz target for FUZZ_SECONDS (findings fail the run), ending with
 # the fuzz targets' table.
 FUZZ_SECONDS ?= 60
 SOAK_KEYS ?= 1000000
-fuzz:
-	@scripts/install-deps all
-	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DBRICKYARD_SANITIZE=ON -DBRICKYARD_WERROR=ON $(CMAKE_FLAGS)
+fuzz: test-configure
 	cmake --build $(TEST_BUILD) -j $(JOBS) --target soak_test
 	BRICKYARD_SOAK_KEYS=$(SOAK_KEYS) $(TEST_BUILD)/tests/soak_test
 	scripts/run-fuzz $(FUZZ_SECONDS)
@@ -116,8 +117,14 @@ serve-web: web
 bench: all
 	@scripts/run-bench $(BUILD)
 
+# The C++ as make lint's check wants it (Debian's clang-format 14; scripts/install-deps lint).
 format:
-	clang-format -i $$(git ls-files '*.cpp' '*.h')
+	clang-format-14 -i $$(git ls-files '*.cpp' '*.h')
+
+# Every check runs and says what it found; the compile database is the test build's.
+lint: test-configure
+	cmake --build $(TEST_BUILD) --target brickyard_version_header
+	scripts/run-lint $(TEST_BUILD) $(JOBS)
 
 clean:
 	rm -rf build
@@ -131,16 +138,19 @@ clean:
 .PHONY: windows test-windows-installer
 
 # The programs alone are built for the packages, not the tests.
-windows:
-	@scripts/install-deps windows
-	JOBS=$(JOBS) scripts/windows-deps $(WINDOWS_DIR)
-	cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-	  -DBRICKYARD_WINDOWS_DIR=$(abspath $(WINDOWS_DIR)) -DCMAKE_BUILD_TYPE=Release \
-	  -DBRICKYARD_WERROR=ON $(CMAKE_FLAGS)
+windows: windows-configure
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target windows-packages
 
 test-windows-installer: windows
 	tests/windows/installer.sh $(WINDOWS_DIR) .
 
-# make test-windows runs it too, before the suite (make runs the prerequisites in order).
+# make test-windows: the installer's test, then every test of the suite that does not need
+# Linux itself, under Wine on a virtual X display; the desktop window test compares the
+# Windows window with the Linux headless host. One step after another, under make -j too:
+# the prerequisites form one chain, and the recipe builds the rest of the Windows build and
+# the Linux headless host only after the packages are made (one ninja at a time in a folder).
 test-windows: test-windows-installer
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	$(MAKE) --no-print-directory $(BUILD)/.configured
+	cmake --build $(BUILD) -j $(JOBS) --target brickyard-headless
+	scripts/run-windows-tests $(WINDOWS_BUILD) $(WINDOWS_DIR) $(abspath $(BUILD))/brickyard-headless $(JOBS)

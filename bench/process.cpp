@@ -131,7 +131,8 @@ std::vector<ProcessFigure> MeasureHeadless(const std::string& headless, const Re
   long maxRss = 0, frames = 0, keyTests = 0;
   std::string json;
   for (int run = 0; run < 5; ++run) {
-    const Child child = Spawn({headless, "-C", folder, "--script", script, "--trace", trace});
+    const Child child = Spawn(
+        {headless, "-C", folder, "--script", script, "--trace", trace, "--write-outside-folder"});
     std::ifstream in(trace, std::ios::binary);
     json.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (child.status != 0 || json.empty()) {

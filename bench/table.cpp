@@ -16,12 +16,12 @@ constexpr uint64_t kBankBytes = 65536;
 constexpr uint64_t kFrameBytes = 640 * 480;
 
 enum class Floor {
-  None,           // the real machine moves no frame bytes for it
-  Frame,          // the whole frame: 307,200 bytes
-  MarkedPages,    // 16 KiB for each page the operation marked
-  Curves,         // the whole frame cleared, 16 KiB for each page marked, and the intro's
-                  // own curve arithmetic: "intro/curves"
-  Files,          // the same files opened and read as the loader reads them: "library/read"
+  None,         // the real machine moves no frame bytes for it
+  Frame,        // the whole frame: 307,200 bytes
+  MarkedPages,  // 16 KiB for each page the operation marked
+  Curves,       // the whole frame cleared, 16 KiB for each page marked, and the intro's
+                // own curve arithmetic: "intro/curves"
+  Files,        // the same files opened and read as the loader reads them: "library/read"
 };
 
 struct Row {

@@ -26,9 +26,11 @@ bool JsonNumber(const std::string& json, const std::string& key, double* value) 
 }  // namespace
 
 std::vector<ProcessFigure> MeasureWebPage(const WebPageBench& bench) {
-  ProcessFigure figure{"browser page at rest in the editor", 0, "", "<= 2x bare rAF page", false, ""};
+  ProcessFigure figure{
+      "browser page at rest in the editor", 0, "", "<= 2x bare rAF page", false, ""};
   if (bench.page.empty()) {
-    figure.note = bench.missing.empty() ? "the browser page is not built (make web)" : bench.missing;
+    figure.note =
+        bench.missing.empty() ? "the browser page is not built (make web)" : bench.missing;
     return {figure};
   }
   const std::string command = "node " + Quoted(bench.script) + " --web " + Quoted(bench.page) +

@@ -1,14 +1,23 @@
-// Whole-file reads and atomic writes on Windows. Names go through WindowsNameFromBytes; the
-// temporary file is flushed with FlushFileBuffers and replaces the target (or takes a free
-// name, for WriteNumberedFile) with MoveFileExW, whose MOVEFILE_WRITE_THROUGH returns once
-// the rename is on the disk, so there is no folder to flush after it. Reasons are worded as
-// the C library words them on Linux.
+// Whole-file reads and the calls under the atomic writes on Windows. Names go through
+// WindowsNameFromBytes; a temporary is made by CreateFileW with CREATE_NEW, which fails on any
+// name that exists (a link or junction included, which FILE_FLAG_OPEN_REPARSE_POINT would
+// open itself in any case), flushed with FlushFileBuffers and replaces the target (or takes a
+// free name, for WriteNumberedFile) with MoveFileExW, which moves a link at the target's name
+// rather than its target, and whose MOVEFILE_WRITE_THROUGH returns once the rename is on the
+// disk, so there is no folder to flush after it. Reasons are worded as the C library words
+// them on Linux.
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <mutex>
+#include <random>
 
 #include "atomic_file.h"
+#include "atomic_file_system.h"
 #include "file_names.h"
 
 namespace {
@@ -99,115 +108,182 @@ bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* err
   return true;
 }
 
-namespace {
-
-// Writes bytes to a new temporary file beside `target` (wide, already checked), flushed to the
-// disk: its name in *temporary. 0, or the Windows error (and then the temporary is gone).
-DWORD WriteTemporary(const std::wstring& target, const std::string& bytes,
-                     std::wstring* temporary) {
-  // A new name beside the target, as mkstemp makes one.
-  HANDLE file = INVALID_HANDLE_VALUE;
-  DWORD code = ERROR_FILE_EXISTS;
-  const unsigned long seed = GetCurrentProcessId() * 2654435761u ^ GetTickCount();
-  for (unsigned attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
-    wchar_t suffix[16];
-    unsigned long value = (seed + attempt * 40503u) & 0xFFFFFFu;
-    for (int i = 0; i < 6; ++i, value >>= 4) suffix[i] = L"0123456789abcdef"[value & 15];
-    suffix[6] = 0;
-    *temporary = target + L"." + suffix;
-    file = CreateFileW(temporary->c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_NEW,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-      code = GetLastError();
-      if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) break;
-    }
-  }
-  if (file == INVALID_HANDLE_VALUE) return code;
-  bool ok = true;
-  size_t done = 0;
-  while (ok && done < bytes.size()) {
-    const size_t left = bytes.size() - done;
-    const DWORD chunk = left > (1u << 30) ? (1u << 30) : static_cast<DWORD>(left);
-    DWORD put = 0;
-    if (WriteFile(file, bytes.data() + done, chunk, &put, nullptr) == 0 || put == 0) {
-      ok = false, code = GetLastError();
-    } else {
-      done += put;
-    }
-  }
-  if (ok && FlushFileBuffers(file) == 0) ok = false, code = GetLastError();
-  if (CloseHandle(file) == 0 && ok) ok = false, code = GetLastError();
-  if (!ok) {
-    DeleteFileW(temporary->c_str());
-    return code == 0 ? ERROR_WRITE_FAULT : code;
-  }
-  return 0;
-}
-
-}  // namespace
-
 // MOVEFILE_WRITE_THROUGH has already put the folder's new entry on the disk.
 bool FlushFolderOf(const std::string&, std::string*) { return true; }
 
-bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error) {
+namespace file_system {
+
+std::FILE* CreateNew(const std::string& path, bool* taken, std::string* reason) {
+  *taken = false;
   std::wstring wide;
   if (!WindowsNameFromBytes(path, &wide)) {
-    *error = "cannot write " + path + ": " + kNameNotKept;
+    *reason = kNameNotKept;
+    return nullptr;
+  }
+  HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD code = GetLastError();
+    *taken = code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS;
+    *reason = Reason(code);
+    return nullptr;
+  }
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_WRONLY | _O_BINARY);
+  if (fd < 0) {
+    CloseHandle(file);
+    DeleteFileW(wide.c_str());
+    *reason = std::strerror(EMFILE);
+    return nullptr;
+  }
+  std::FILE* stream = _fdopen(fd, "wb");
+  if (stream == nullptr) {
+    _close(fd);
+    DeleteFileW(wide.c_str());
+    *reason = std::strerror(errno);
+  }
+  return stream;
+}
+
+bool FlushToDisk(std::FILE* file, std::string* reason) {
+  if (std::fflush(file) != 0) {
+    *reason = std::strerror(errno);
     return false;
   }
-  const DWORD attributes = GetFileAttributesW(wide.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    *error = "cannot write " + path + ": not a regular file";
+  const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+  if (FlushFileBuffers(handle) == 0) {
+    *reason = Reason(GetLastError());
     return false;
   }
-  std::wstring temporary;
-  DWORD code = WriteTemporary(wide, bytes, &temporary);
-  if (code == 0 && MoveFileExW(temporary.c_str(), wide.c_str(),
-                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
-    code = GetLastError();
-    DeleteFileW(temporary.c_str());
+  return true;
+}
+
+bool Replace(const std::string& from, const std::string& to, std::string* reason) {
+  std::wstring wideFrom, wideTo;
+  if (!WindowsNameFromBytes(from, &wideFrom) || !WindowsNameFromBytes(to, &wideTo)) {
+    *reason = kNameNotKept;
+    return false;
   }
-  if (code != 0) *error = "cannot write " + path + ": " + Reason(code);
-  return code == 0;
+  if (MoveFileExW(wideFrom.c_str(), wideTo.c_str(),
+                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) {
+    return true;
+  }
+  *reason = Reason(GetLastError());
+  return false;
 }
 
 // MoveFileExW without MOVEFILE_REPLACE_EXISTING gives the complete file its name only while
 // no file holds that name, checked and done in one step by the file system; the name of a
 // file made meanwhile by another process is refused, never replaced.
-bool WriteNumberedFile(const std::string& stem, const std::string& suffix, const std::string& bytes,
-                       std::string* written, std::string* error) {
-  constexpr int kMostNumbers = 9999;
-  const std::string first = stem + "1" + suffix;
-  std::wstring wide;
-  if (!WindowsNameFromBytes(first, &wide)) {
-    *error = "cannot write " + first + ": " + kNameNotKept;
-    return false;
+Placement PlaceWithoutReplacing(const std::string& from, const std::string& to,
+                                std::string* reason) {
+  std::wstring wideFrom, wideTo;
+  if (!WindowsNameFromBytes(from, &wideFrom) || !WindowsNameFromBytes(to, &wideTo)) {
+    *reason = kNameNotKept;
+    return Placement::Failed;
   }
-  std::wstring temporary;
-  const DWORD failure = WriteTemporary(wide, bytes, &temporary);
-  if (failure != 0) {
-    *error = "cannot write " + first + ": " + Reason(failure);
-    return false;
+  if (MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_WRITE_THROUGH) != 0) {
+    return Placement::Placed;
   }
-  for (int n = 1; n <= kMostNumbers; ++n) {
-    const std::string path = stem + std::to_string(n) + suffix;
-    if (!WindowsNameFromBytes(path, &wide)) {
-      DeleteFileW(temporary.c_str());
-      *error = "cannot write " + path + ": " + kNameNotKept;
-      return false;
-    }
-    if (MoveFileExW(temporary.c_str(), wide.c_str(), MOVEFILE_WRITE_THROUGH) != 0) {
-      *written = path;
-      return true;
-    }
-    const DWORD code = GetLastError();
-    if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) continue;
-    DeleteFileW(temporary.c_str());
-    *error = "cannot write " + path + ": " + Reason(code);
-    return false;
-  }
-  DeleteFileW(temporary.c_str());
-  *error = "cannot write " + first + ": every number up to " + std::to_string(kMostNumbers) +
-           " is taken";
-  return false;
+  const DWORD code = GetLastError();
+  if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) return Placement::Taken;
+  *reason = Reason(code);
+  return Placement::Failed;
 }
+
+void Remove(const std::string& path) {
+  std::wstring wide;
+  if (WindowsNameFromBytes(path, &wide)) DeleteFileW(wide.c_str());
+}
+
+namespace {
+
+DWORD AttributesOf(const std::string& path) {
+  std::wstring wide;
+  if (!WindowsNameFromBytes(path, &wide)) return INVALID_FILE_ATTRIBUTES;
+  return GetFileAttributesW(wide.c_str());
+}
+
+}  // namespace
+
+bool HoldsOtherThanFile(const std::string& path) {
+  const DWORD attributes = AttributesOf(path);
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0 &&
+         (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool IsPlainFile(const std::string& path) {
+  const DWORD attributes = AttributesOf(path);
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         (attributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) == 0;
+}
+
+std::vector<std::string> FolderNames(const std::string& folder) {
+  std::vector<std::string> names;
+  std::wstring wide;
+  if (!WindowsNameFromBytes(folder, &wide)) return names;
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((wide + L"\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::wstring name = found.cFileName;
+    if (name != L"." && name != L"..") names.push_back(BytesFromWindowsName(name));
+  } while (FindNextFileW(search, &found) != 0);
+  FindClose(search);
+  return names;
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  if (slash == std::string::npos) {
+    return path.size() >= 2 && path[1] == ':' ? path.substr(0, 2) + "." : ".";
+  }
+  if (slash == 0 || (slash == 2 && path[1] == ':')) return path.substr(0, slash + 1);
+  return path.substr(0, slash);
+}
+
+std::string LastPart(const std::string& path) {
+  size_t start = path.find_last_of("/\\");
+  if (start == std::string::npos)
+    start = path.size() >= 2 && path[1] == ':' ? 1 : std::string::npos;
+  return start == std::string::npos ? path : path.substr(start + 1);
+}
+
+std::string JoinPath(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  const char last = folder.back();
+  return last == '/' || last == '\\' ? folder + name : folder + "\\" + name;
+}
+
+uint64_t ProcessId() { return GetCurrentProcessId(); }
+
+bool ProcessRunning(uint64_t id) {
+  if (id > 0xFFFFFFFFull) return true;
+  HANDLE process =
+      OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(id));
+  if (process == nullptr) return GetLastError() != ERROR_INVALID_PARAMETER;
+  const bool running = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+  CloseHandle(process);
+  return running;
+}
+
+std::string MachineName() {
+  wchar_t name[MAX_COMPUTERNAME_LENGTH + 1];
+  DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
+  if (GetComputerNameW(name, &size) == 0) return "";
+  return BytesFromWindowsName(std::wstring(name, size));
+}
+
+uint64_t RandomBits() {
+  static std::mutex lock;
+  std::lock_guard<std::mutex> hold(lock);
+  static std::random_device device;
+  static uint64_t counter = 0;
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  uint64_t bits = (static_cast<uint64_t>(device()) << 32) ^ device();
+  bits ^= static_cast<uint64_t>(now.QuadPart) * 0x9E3779B97F4A7C15ull;
+  return bits ^ (++counter * 0xBF58476D1CE4E5B9ull) ^ (ProcessId() << 40);
+}
+
+}  // namespace file_system

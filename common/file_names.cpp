@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "code_page_437.h"
+#include "text.h"
 
 namespace {
 
@@ -14,31 +15,11 @@ constexpr uint32_t kReplacement = 0xFFFD;
 // U+10FFFF); false at the first byte that breaks the rules.
 bool DecodeUtf8(const std::string& bytes, std::u32string* out) {
   out->clear();
-  size_t i = 0;
-  while (i < bytes.size()) {
-    const uint8_t lead = static_cast<uint8_t>(bytes[i]);
-    int more;
-    uint32_t point, least;
-    if (lead < 0x80) {
-      more = 0, point = lead, least = 0;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      more = 1, point = lead & 0x1Fu, least = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      more = 2, point = lead & 0x0Fu, least = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      more = 3, point = lead & 0x07u, least = 0x10000;
-    } else {
-      return false;
-    }
-    if (bytes.size() - i <= static_cast<size_t>(more)) return false;
-    for (int k = 1; k <= more; ++k) {
-      const uint8_t next = static_cast<uint8_t>(bytes[i + static_cast<size_t>(k)]);
-      if ((next & 0xC0u) != 0x80) return false;
-      point = (point << 6) | (next & 0x3Fu);
-    }
-    if (point < least || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return false;
-    out->push_back(point);
-    i += static_cast<size_t>(more) + 1;
+  for (size_t i = 0; i < bytes.size();) {
+    const Utf8Character c = DecodeUtf8At(bytes, i);
+    if (c.length == 0) return false;
+    out->push_back(c.point);
+    i += c.length;
   }
   return true;
 }
@@ -156,4 +137,82 @@ std::string BytesFromWindowsName(const std::wstring& wide) {
     }
   }
   return bytes;
+}
+
+namespace {
+
+// The simple lower-case mapping of Latin (Basic, Latin-1, Extended-A), Greek and Cyrillic
+// capitals; any other point as it is.
+uint32_t FoldedPoint(uint32_t c) {
+  if (c >= 'A' && c <= 'Z') return c + 32;
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
+  if (c >= 0x100 && c <= 0x17F) {
+    if (c == 0x130 || c == 0x131 || c == 0x138 || c == 0x149 || c == 0x17F) return c;
+    const bool oddPairs = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+    if (c == 0x178) return 0xFF;
+    return oddPairs ? (c % 2 == 1 ? c + 1 : c) : (c % 2 == 0 ? c + 1 : c);
+  }
+  if (c >= 0x391 && c <= 0x3AB && c != 0x3A2) return c + 32;
+  if (c >= 0x410 && c <= 0x42F) return c + 32;
+  if (c >= 0x400 && c <= 0x40F) return c + 80;
+  return c;
+}
+
+void AppendUtf8(uint32_t point, std::string* bytes) {
+  if (point < 0x80) {
+    bytes->push_back(static_cast<char>(point));
+  } else if (point < 0x800) {
+    bytes->push_back(static_cast<char>(0xC0 | (point >> 6)));
+    bytes->push_back(static_cast<char>(0x80 | (point & 0x3F)));
+  } else if (point < 0x10000) {
+    bytes->push_back(static_cast<char>(0xE0 | (point >> 12)));
+    bytes->push_back(static_cast<char>(0x80 | ((point >> 6) & 0x3F)));
+    bytes->push_back(static_cast<char>(0x80 | (point & 0x3F)));
+  } else {
+    bytes->push_back(static_cast<char>(0xF0 | (point >> 18)));
+    bytes->push_back(static_cast<char>(0x80 | ((point >> 12) & 0x3F)));
+    bytes->push_back(static_cast<char>(0x80 | ((point >> 6) & 0x3F)));
+    bytes->push_back(static_cast<char>(0x80 | (point & 0x3F)));
+  }
+}
+
+}  // namespace
+
+FileNameRefusal CheckFileName(const std::string& name) {
+  if (name.empty()) return {"empty", "an empty name"};
+  if (name == "." || name == "..") return {"dot", "\"" + name + "\" is a folder, not a name"};
+  for (char c : name) {
+    if (c == '/' || c == '\\') return {"separator", "a / or \\ separates folders, not names"};
+  }
+  for (char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 32 || byte == 127) return {"control", "a control character (NUL included)"};
+  }
+  std::u32string points;
+  if (!DecodeUtf8(name, &points)) return {"not-utf8", "bytes that are not UTF-8"};
+  if (name.size() > 255) {
+    return {"too-long", std::to_string(name.size()) + " bytes; a name holds at most 255"};
+  }
+  for (char c : name) {
+    if (c == '<' || c == '>' || c == ':' || c == '"' || c == '|' || c == '?' || c == '*') {
+      return {"reserved", std::string("\"") + c + "\", which Windows keeps for itself"};
+    }
+  }
+  if (name.back() == '.' || name.back() == ' ') {
+    return {"ends-badly", "a name ending in a dot or a space, which Windows drops"};
+  }
+  if (IsDeviceName(WideFromBytes(name))) return {"device", "one of Windows' device names"};
+  return {};
+}
+
+std::string CaseFolded(const std::string& name) {
+  std::u32string points;
+  if (!DecodeUtf8(name, &points)) return name;
+  std::string folded;
+  for (uint32_t point : points) AppendUtf8(FoldedPoint(point), &folded);
+  return folded;
+}
+
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+  return CaseFolded(a) == CaseFolded(b);
 }

@@ -1,7 +1,6 @@
 // Windows paths are UTF-16.
-#include "path_bytes.h"
-
 #include "file_names.h"
+#include "path_bytes.h"
 
 std::filesystem::path PathFromBytes(const std::string& bytes) { return WideFromBytes(bytes); }
 

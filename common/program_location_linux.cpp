@@ -1,7 +1,7 @@
 // The program's file from the kernel's link to it.
-#include "program_location.h"
-
 #include <system_error>
+
+#include "program_location.h"
 
 bool FindProgramFile(std::filesystem::path* program, std::string* error) {
   std::error_code ec;

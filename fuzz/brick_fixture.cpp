@@ -8,13 +8,13 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/app.h"
 #include "bmp_maker.h"
 #include "bricks/bricks.h"
-#include "palette/palette.h"
-#include "reference.h"
-#include "app/app.h"
 #include "fuzz_support.h"
 #include "invariants.h"
+#include "palette/palette.h"
+#include "reference.h"
 
 void WriteFixtureBricks() {
   WriteBytes("a", MakeBrickBmp(16, 1, 3));

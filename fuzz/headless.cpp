@@ -142,6 +142,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Next = 0;
   WaitLeft = 0;
   Status = 0;
+  WriteAnywhere = false;
+  WorkingFolder.clear();
   ResetProgramState();
   const std::string outPath = Scratch + "-out", errPath = Scratch + "-err";
   int status;

@@ -1,10 +1,13 @@
 // Scanning the brick list as the list reader does, and reading brick-file headers.
 #include "brick_files.h"
 
-#include <cstdio>
 #include <string>
 
+#include "text.h"
+
 namespace {
+
+constexpr size_t kHeightAt = kBmpHeightByte;
 
 uint32_t Little32(const std::string& bytes, size_t at) {
   return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])) |
@@ -107,40 +110,42 @@ BrickFileFacts InspectBrickFile(const std::string& bytes) {
   facts.size = bytes.size();
   if (bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0) {
     // Its header fields say nothing the loader could use; one finding says what to do.
-    facts.tall = bytes.size() <= 22 || static_cast<uint8_t>(bytes[22]) != 16;
+    facts.tall = bytes.size() <= kHeightAt || static_cast<uint8_t>(bytes[kBmpHeightByte]) != 16;
     facts.needed = NeededBytes(facts.tall);
     Add(&facts, true, "not a BMP but a PNG: brickyard-level brick makes the bitmap from it");
     return facts;
   }
-  if (bytes.size() <= 22) {
+  if (bytes.size() <= kHeightAt) {
     facts.tall = true;  // there is no height byte; reported as a defect below in any case
     facts.needed = NeededBytes(true);
     Add(&facts, true,
-        "file of " + std::to_string(bytes.size()) + " bytes has no height byte at offset 22");
+        "file of " + std::to_string(bytes.size()) + " bytes has no height byte at offset " +
+            std::to_string(kBmpHeightByte));
     return facts;
   }
-  facts.tall = static_cast<uint8_t>(bytes[22]) != 16;
+  facts.tall = static_cast<uint8_t>(bytes[kBmpHeightByte]) != 16;
   facts.needed = NeededBytes(facts.tall);
   const int loaderRows = facts.tall ? 32 : 16;
   if (bytes.size() < facts.needed) {
     Add(&facts, true,
         std::to_string(bytes.size()) + " bytes, the loader reads " + std::to_string(facts.needed) +
-            " (54 + 3 x " + std::to_string(32 * loaderRows) + " pixels)");
+            " (" + std::to_string(kBmpPixelStart) + " + 3 x " + std::to_string(32 * loaderRows) +
+            " pixels)");
   }
   if (bytes.size() < 34) {
-    Add(&facts, true, "too short for a BMP header (54 bytes)");
+    Add(&facts, true, "too short for a BMP header (" + std::to_string(kBmpPixelStart) + " bytes)");
     return facts;
   }
 
   const bool signature = bytes[0] == 'B' && bytes[1] == 'M';
   const uint32_t pixelOffset = Little32(bytes, 10);
   const auto width = static_cast<int32_t>(Little32(bytes, 18));
-  const auto height = static_cast<int32_t>(Little32(bytes, 22));
+  const auto height = static_cast<int32_t>(Little32(bytes, kBmpHeightByte));
   const uint16_t bits = Little16(bytes, 28);
   const uint32_t compression = Little32(bytes, 30);
   const int64_t rows = height < 0 ? -static_cast<int64_t>(height) : height;
 
-  bool readable = true;  // the header describes what the loader reads from offset 54
+  bool readable = true;  // the header describes what the loader reads
   if (!signature) {
     Add(&facts, true, "not a BMP: the file does not start with \"BM\"");
     readable = false;
@@ -159,15 +164,16 @@ BrickFileFacts InspectBrickFile(const std::string& bytes) {
   }
   if (rows != loaderRows) {
     Add(&facts, true,
-        "height " + std::to_string(height) + ": the loader reads the byte at offset 22 (" +
-            std::to_string(static_cast<uint8_t>(bytes[22])) + ") and takes " +
+        "height " + std::to_string(height) + ": the loader reads the byte at offset " +
+            std::to_string(kBmpHeightByte) + " (" +
+            std::to_string(static_cast<uint8_t>(bytes[kBmpHeightByte])) + ") and takes " +
             std::to_string(loaderRows) + " rows");
     readable = false;
   }
-  if (pixelOffset != kPixelStart) {
+  if (pixelOffset != kBmpPixelStart) {
     Add(&facts, true,
-        "pixels start at offset " + std::to_string(pixelOffset) +
-            "; the loader reads them from 54");
+        "pixels start at offset " + std::to_string(pixelOffset) + "; the loader reads them from " +
+            std::to_string(kBmpPixelStart));
     readable = false;
   }
   if (height < 0) {
@@ -193,16 +199,5 @@ void FilePixelColour(const std::string& bytes, const BrickFileFacts& facts, int 
 }
 
 std::string PrintableName(const std::string& name) {
-  std::string shown;
-  for (char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte > 32 && byte < 127 && byte != '\\') {
-      shown += c;
-    } else {
-      char escape[5];
-      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-      shown += escape;
-    }
-  }
-  return shown;
+  return EscapedText(name, TextKeeps::kAsciiGraphics);
 }

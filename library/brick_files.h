@@ -1,13 +1,15 @@
 // The brick library as files: the names "Bricks.lst" holds, found the way the editor's
 // list reader finds them, and what each bitmap's header says against what the editor's
-// bitmap loader reads (the byte at offset 22, and the pixels from offset 54).
+// bitmap loader reads (kBmpHeightByte, and the pixels from kBmpPixelStart: bricks/bricks.h).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-constexpr int kMaxNameBytes = 32;
+#include "bricks/bricks.h"
+
+constexpr int kMaxNameBytes = kBrickNameBytes;
 
 struct ListName {
   std::string name;
@@ -43,8 +45,8 @@ struct Finding {
 
 struct BrickFileFacts {
   size_t size = 0;
-  bool tall = false;          // as the loader decides: byte 22 is not 16
-  uint32_t needed = 0;        // bytes the loader reads: 54 + 3 per pixel
+  bool tall = false;          // as the loader decides: the height byte is not 16
+  uint32_t needed = 0;        // bytes the loader reads: the pixel start + 3 per pixel
   bool pictureKnown = false;  // the header describes a picture the loader reads whole
   uint32_t pixelOffset = 0;
   int rows = 0;  // of the picture the header describes
@@ -52,10 +54,12 @@ struct BrickFileFacts {
   std::vector<Finding> findings;
 };
 
-constexpr uint32_t kPixelStart = 54;  // where the loader starts reading pixels
-constexpr uint32_t NeededBytes(bool tall) { return kPixelStart + 3u * (tall ? 1024u : 512u); }
+constexpr uint32_t NeededBytes(bool tall) {
+  return kBmpPixelStart + 3u * (tall ? kTallBrickPixels : kNormalBrickPixels);
+}
 
-// What the bytes of a brick file say; the loader itself reads only bytes 22 and 54 on.
+// What the bytes of a brick file say; the loader itself reads only the height byte and
+// the pixels.
 BrickFileFacts InspectBrickFile(const std::string& bytes);
 
 // The colour of the file's pixel i (0 = the first in the file), on the palette's 6-bit

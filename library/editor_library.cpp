@@ -33,6 +33,26 @@ bool LibraryListPresent() {
   return stat("Bricks.lst", &info) == 0 && S_ISREG(info.st_mode);
 }
 
+namespace {
+
+// What stands at path when it is neither missing nor a regular file: "a folder", ...; else "".
+std::string WhatIsNotAList(const std::string& path) {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return "";
+  return S_ISDIR(info.st_mode)    ? "a folder"
+         : S_ISFIFO(info.st_mode) ? "a named pipe (FIFO)"
+         : S_ISCHR(info.st_mode)  ? "a device"
+                                  : "not a regular file";
+}
+
+}  // namespace
+
+std::string NoListText(const std::string& looked) {
+  const std::string what = WhatIsNotAList("Bricks.lst");
+  if (what.empty()) return "no Bricks.lst in " + looked;
+  return "Bricks.lst in " + looked + " is " + what + ", not a list of bricks";
+}
+
 // The steps of the editor's start-up that set up the library and the screen, in its order.
 void StartEditorLibrary() {
   pc::PowerOn();
@@ -53,7 +73,6 @@ std::string AbsolutePath(const std::string& path) {
 }
 
 int PixelsInOtherColours(const std::string& bytes, const BrickFileFacts& facts, uint16_t entry) {
-  constexpr int kCloseEnough = 4;  // colour matching's largest squared distance
   const uint32_t offset = entry & 0xFFFEu;
   const int pixels = facts.rows * 32;
   int off = 0;
@@ -63,7 +82,7 @@ int PixelsInOtherColours(const std::string& bytes, const BrickFileFacts& facts, 
     const uint8_t* have = Palette[PixelStore[offset + static_cast<uint32_t>(i)]];
     int distance = 0;
     for (int c = 0; c < 3; ++c) distance += (have[c] - want[c]) * (have[c] - want[c]);
-    off += distance > kCloseEnough;
+    off += distance > kClaimDistance;
   }
   return off;
 }
@@ -84,7 +103,9 @@ std::string LibraryFolder(const std::string& given, const std::vector<std::strin
     tried.push_back(folder);
     struct stat info;
     if (stat(ListPathIn(folder).c_str(), &info) == 0 && S_ISREG(info.st_mode)) return folder;
-    *looked += folder + " (beside " + level + ") and ";
+    const std::string what = WhatIsNotAList(ListPathIn(folder));
+    *looked += folder + " (beside " + level +
+               (what.empty() ? "" : ", where Bricks.lst is " + what) + ") and ";
   }
   *looked += ". (the current folder)";
   return ".";

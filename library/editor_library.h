@@ -13,6 +13,9 @@
 bool EnterLibraryFolder(const std::string& folder, std::string* error);
 // Whether the current folder holds a "Bricks.lst" the list reader can open.
 bool LibraryListPresent();
+// Why the current folder has no list to read, saying what stands under its name when that is
+// not a file (a folder, a named pipe, a device): "no Bricks.lst in <looked>" when none does.
+std::string NoListText(const std::string& looked);
 // Power-on, the program's start-up, then the editor's own start but its first frame:
 // default palette, InitEditor (grid and brick count cleared, "Bricks.lst" loaded, editor
 // state and prompt reset), palette uploaded, frame cleared.

@@ -101,7 +101,9 @@ RgbPicture ScaledPicture(const RgbPicture& picture, int scale) {
   return scaled;
 }
 
-bool WritePicture(const std::string& path, const RgbPicture& picture, std::string* error) {
+bool WritePicture(const std::string& path, const RgbPicture& picture, std::string* error,
+                  const std::string& shown) {
+  const std::string& name = shown.empty() ? path : shown;
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
@@ -117,9 +119,14 @@ bool WritePicture(const std::string& path, const RgbPicture& picture, std::strin
                                        nullptr) != 0;
   png_image_free(&image);
   if (!ok) {
-    *error = "cannot encode the picture for " + path;
+    *error = "cannot encode the picture for " + name;
     return false;
   }
   bytes.resize(size);
-  return WriteFileAtomically(path, bytes, error);
+  if (WriteFileAtomically(path, bytes, error)) return true;
+  // The reason is the system's, after the path the write was given.
+  const std::string given = "cannot write " + path + ": ";
+  if (error->rfind(given, 0) == 0)
+    *error = "cannot write " + name + ": " + error->substr(given.size());
+  return false;
 }

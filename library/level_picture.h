@@ -21,8 +21,10 @@ RgbPicture LevelPicture(const LevelBytes& level, bool grid, const std::vector<bo
 // Every pixel as scale x scale pixels.
 RgbPicture ScaledPicture(const RgbPicture& picture, int scale);
 // The picture as a PNG at path, written whole or not at all (WriteFileAtomically). False
-// with a one-line reason.
-bool WritePicture(const std::string& path, const RgbPicture& picture, std::string* error);
+// with a one-line reason, "cannot write <shown>: <the system's reason>", shown being the name
+// as the user gave it (path itself when empty).
+bool WritePicture(const std::string& path, const RgbPicture& picture, std::string* error,
+                  const std::string& shown = "");
 
 // Colours of the editor's fixed palette (entries 0..15, never claimed by a brick).
 constexpr uint8_t kGridOutline = 8;    // grey (32, 32, 32)

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include "app/app.h"
 #include "atomic_file.h"
@@ -15,7 +16,7 @@
 namespace {
 
 LibraryReport Failed(LibraryReport report, const std::string& message) {
-  report.status = 2;
+  report.status = CheckStatus::kNotChecked;
   report.error = message;
   return report;
 }
@@ -43,6 +44,43 @@ LibraryProblem LongCommentFinding(const std::string& note, const LongComment& co
 
 }  // namespace
 
+bool NameLeavesFolder(const std::string& name) {
+  if (name.empty()) return false;
+  if (name[0] == '/' || name[0] == '\\') return true;
+  const char first = static_cast<char>(name[0] | 0x20);
+  if (name.size() >= 2 && name[1] == ':' && first >= 'a' && first <= 'z') return true;
+  int depth = 0;
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t end = name.find_first_of("/\\", start);
+    if (end == std::string::npos) end = name.size();
+    const std::string part = name.substr(start, end - start);
+    if (part == "..") {
+      if (--depth < 0) return true;
+    } else if (!part.empty() && part != ".") {
+      ++depth;
+    }
+    start = end + 1;
+  }
+  return false;
+}
+
+std::string LeavesFolderText(const std::string& printableName) {
+  return printableName +
+         " lies outside the library's folder: the editor loads it all the same, so a list from "
+         "someone else can show any file of yours this way";
+}
+
+void WarnOfNamesOutsideFolder(const std::string& listPath) {
+  std::string list, error;
+  if (!ReadWholeFile("Bricks.lst", &list, &error)) return;
+  for (const ListName& listed : ScanBrickList(list).names) {
+    if (!NameLeavesFolder(listed.name)) continue;
+    std::fprintf(stderr, "brickyard-level: warning: %s:%d: %s\n", listPath.c_str(), listed.line,
+                 LeavesFolderText(PrintableName(listed.name)).c_str());
+  }
+}
+
 std::string Joined(const std::vector<std::string>& parts, const char* between) {
   std::string joined;
   for (const std::string& part : parts) joined += (joined.empty() ? "" : between) + part;
@@ -56,7 +94,7 @@ LibraryReport CheckLibrary(const std::string& folder, const std::string& looked)
   if (!EnterLibraryFolder(folder, &error)) return Failed(report, error);
   report.listPath = ListPathIn(folder);
   std::string list;
-  if (!LibraryListPresent()) return Failed(report, "no Bricks.lst in " + looked);
+  if (!LibraryListPresent()) return Failed(report, NoListText(looked));
   if (!ReadWholeFile("Bricks.lst", &list, &error)) {
     return Failed(report, "cannot read " + report.listPath + ": " + error);
   }
@@ -85,6 +123,7 @@ LibraryReport CheckLibrary(const std::string& folder, const std::string& looked)
     if (listed.cutRest) {
       add(false, "long-name-rest", "the rest of a name longer than 32 bytes, taken as a name");
     }
+    if (NameLeavesFolder(listed.name)) add(false, "outside-folder", LeavesFolderText(row.name));
     if (listed.name.find(';') != std::string::npos) {
       add(false, "semicolon",
           "\";\" inside the name: a comment after a name needs a separator first");
@@ -114,12 +153,20 @@ LibraryReport CheckLibrary(const std::string& folder, const std::string& looked)
 
     if (i >= BrickCount) {
       // The loader stops at the first brick that does not fit, so no later brick takes
-      // its code; this one and every one after it are left out.
+      // its code; this one and every one after it are left out, whatever their size.
       report.unfit.push_back(row.code);
-      add(true, "no-room",
-          i >= 256 ? std::string("does not fit: the brick table has 256 entries")
-                   : "does not fit: the pixel store has " +
-                         std::to_string(kPixelStoreBytes - used) + " bytes left");
+      const uint32_t left = kPixelStoreBytes - used;
+      const uint32_t needed = found && facts.tall ? 1024 : 512;
+      if (i >= 256) {
+        add(true, "no-room", "does not fit: the brick table has 256 entries");
+      } else if (i == BrickCount || needed > left) {
+        add(true, "no-room",
+            "does not fit: the pixel store has " + std::to_string(left) + " bytes left");
+      } else {
+        add(true, "no-room",
+            "not loaded: the editor stops at code " + std::to_string(BrickCount + 1) +
+                ", the first brick that does not fit");
+      }
     } else if (!found) {
       (row.kind == "missing" ? report.missing : report.unreadable) += 1;
     } else {
@@ -147,7 +194,7 @@ LibraryReport CheckLibrary(const std::string& folder, const std::string& looked)
 
   report.names = static_cast<int>(scan.names.size());
   const bool sound = report.asPictured == report.names && report.hidden == 0;
-  report.status = sound ? 0 : 1;
+  report.status = sound ? CheckStatus::kAsPictured : CheckStatus::kDefects;
   for (const LibraryProblem& f : report.listFindings)
     (f.defect ? report.defects : report.warnings).push_back(f);
   for (const LibraryBrick& row : report.bricks) {

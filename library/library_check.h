@@ -29,9 +29,16 @@ struct LibraryBrick {
   std::vector<LibraryProblem> findings;
 };
 
+// What the check found; its value is brickyard-level check's exit status.
+enum class CheckStatus {
+  kAsPictured = 0,  // every name loads as its file pictures it
+  kDefects = 1,     // the editor shows something other than the list and its files say
+  kNotChecked = 2,  // no list, or a folder that cannot be entered
+};
+
 struct LibraryReport {
-  int status = 2;     // 0 every name loads as its file pictures it, 1 defects, 2 not checked
-  std::string error;  // status 2: why, on one line
+  CheckStatus status = CheckStatus::kNotChecked;
+  std::string error;  // kNotChecked: why, on one line
   std::string folder, listPath;
   int names = 0, loaded = 0, asPictured = 0, missing = 0, unreadable = 0, hidden = 0;
   std::vector<int> wrong, unfit;             // codes shown otherwise; codes that do not fit
@@ -41,6 +48,17 @@ struct LibraryReport {
   std::vector<LibraryBrick> bricks;
   std::vector<LibraryProblem> defects, warnings;  // all findings, list first, then by code
 };
+
+// Whether a name of the list reaches a file outside the list's folder: an absolute path
+// ("/etc/passwd", "C:\\x", "\\\\server\\x") or one whose ".." parts go up past it. Both / and
+// \\ count as separators, as they do on Windows, where a shared list may be used.
+bool NameLeavesFolder(const std::string& name);
+// The warning on such a name, as check, sheet and render give it.
+std::string LeavesFolderText(const std::string& printableName);
+
+// sheet and render: the warning on each such name of the current folder's Bricks.lst, on
+// standard error, each line naming listPath and the name's line.
+void WarnOfNamesOutsideFolder(const std::string& listPath);
 
 // Enters folder (the current folder changes) and checks "Bricks.lst" there by starting the
 // editor's library on a freshly powered-on virtual PC, whose pixel store it frees again.

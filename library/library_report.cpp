@@ -1,12 +1,13 @@
 // The library check's report (library_check.cpp) as text for people, one line a problem,
 // or one JSON object: what brickyard-level check and the page's check print.
+#include "library_report.h"
+
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "bricks/bricks.h"
 #include "library_check.h"
-#include "library_report.h"
 
 namespace {
 
@@ -54,14 +55,15 @@ std::string JsonList(const std::vector<Problem>& findings) {
 
 int Fail(ReportForm form, const std::string& message, std::string* error) {
   *error = message;
-  if (form == ReportForm::kJson) std::printf("{\"status\": 2, \"error\": %s}\n", Json(message).c_str());
+  if (form == ReportForm::kJson)
+    std::printf("{\"status\": 2, \"error\": %s}\n", Json(message).c_str());
   return 2;
 }
 
 }  // namespace
 
 int PrintLibraryReport(const LibraryReport& r, ReportForm form, std::string* error) {
-  if (r.status == 2) return Fail(form, r.error, error);
+  if (r.status == CheckStatus::kNotChecked) return Fail(form, r.error, error);
   auto codes = [](const std::vector<int>& numbers) {
     if (numbers.empty()) return std::string("none");
     std::vector<std::string> parts;
@@ -71,7 +73,8 @@ int PrintLibraryReport(const LibraryReport& r, ReportForm form, std::string* err
 
   std::string text;
   if (form == ReportForm::kJson) {
-    text = "{\"status\": " + std::to_string(r.status) + ", \"list\": " + Json(r.listPath) +
+    text = "{\"status\": " + std::to_string(static_cast<int>(r.status)) +
+           ", \"list\": " + Json(r.listPath) +
            ",\n \"counts\": {\"names\": " + std::to_string(r.names) +
            ", \"loaded\": " + std::to_string(r.loaded) +
            ", \"asPictured\": " + std::to_string(r.asPictured) +
@@ -127,7 +130,7 @@ int PrintLibraryReport(const LibraryReport& r, ReportForm form, std::string* err
     text += "pixel store: " + std::to_string(r.storeUsed) + " of " +
             std::to_string(kPixelStoreBytes) + " bytes used\n";
     text += "do not fit: " + codes(r.unfit) + "\n";
-    if (r.status == 0) {
+    if (r.status == CheckStatus::kAsPictured) {
       text +=
           r.names == 0 ? "the list names no brick\n" : "every name loads as its file pictures it\n";
     } else {
@@ -140,5 +143,5 @@ int PrintLibraryReport(const LibraryReport& r, ReportForm form, std::string* err
     }
   }
   std::fputs(text.c_str(), stdout);
-  return r.status;
+  return static_cast<int>(r.status);
 }

@@ -11,6 +11,7 @@ enum class ReportForm {
   kJson,      // one JSON object
 };
 
-// Prints the report and returns the check's status (LibraryReport::status); status 2 puts
-// the report's error in *error, and in the JSON form prints it as {"status": 2, "error": ...}.
+// Prints the report and returns the check's status as an exit status (CheckStatus's value);
+// kNotChecked puts the report's error in *error, and in the JSON form prints it as
+// {"status": 2, "error": ...}.
 int PrintLibraryReport(const LibraryReport& report, ReportForm form, std::string* error);

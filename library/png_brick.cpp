@@ -6,10 +6,12 @@
 #include <csetjmp>
 #include <cstring>
 
+#include "bricks/bricks.h"
+
 namespace {
 
 constexpr uint32_t kBrickWidth = 32;
-constexpr uint32_t kPixelsAt = 54;  // 14-byte file header + 40-byte information header
+constexpr uint32_t kPixelsAt = kBmpPixelStart;  // where the loader reads the pixels from
 
 // The bytes libpng reads, and where a failure's reason goes.
 struct Source {

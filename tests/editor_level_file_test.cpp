@@ -183,29 +183,35 @@ TEST_F(LevelFileTest, ATemporaryNeverReplacesAnotherFile) {
   EXPECT_EQ(Files().size(), 3u);
 }
 
-// With every temporary name taken, or a name too long for the temporary's buffer (the
-// prompt takes 30 characters; the buffer holds 64 with the suffix), the save fails and
-// nothing is written.
-TEST_F(LevelFileTest, ASaveWithNoTemporaryNameFailsAndWritesNothing) {
-  const std::string taken = "a.lvl";
-  const std::string tooLong(57, 'n');
-  WriteFile(folder_ + "/" + taken, "old");
-  for (int i = 0; i < 10; ++i) {
+// Files other programs left under the temporaries' names never use the names up: ten of
+// them (once the most the save tried) are passed over and left as they are.
+TEST_F(LevelFileTest, LeftoversUnderTheTemporaryNamesNeverStopASave) {
+  WriteFile(folder_ + "/a.lvl", "old");
+  for (int i = 0; i < 12; ++i) {
     WriteFile(folder_ + "/a.lvl ~save" + (i == 0 ? "" : std::to_string(i)), std::to_string(i));
   }
-  const std::vector<std::string> before = Files();
-  for (const std::string& name : {taken, tooLong}) {
-    SCOPED_TRACE(name);
-    EditorClock = {};
-    SaveLevel(name.c_str());
-    EXPECT_EQ(EditorClock.messageCode, kMessageSaveFailed);
-    EXPECT_EQ(Files(), before);
-  }
-  EXPECT_EQ(ReadFile(folder_ + "/a.lvl"), "old");
-  for (int i = 0; i < 10; ++i) {
+  const size_t before = Files().size();
+  SetGrid(RandomLevel(12));
+  EditorClock = {};
+  SaveLevel("a.lvl");
+  EXPECT_EQ(EditorClock.messageCode, 0);
+  EXPECT_EQ(ReadFile(folder_ + "/a.lvl"), RandomLevel(12));
+  EXPECT_EQ(Files().size(), before);
+  for (int i = 0; i < 12; ++i) {
     EXPECT_EQ(ReadFile(folder_ + "/a.lvl ~save" + (i == 0 ? "" : std::to_string(i))),
               std::to_string(i));
   }
+}
+
+// A name too long for the temporary's buffer (the prompt takes 30 characters; the buffer
+// holds 64 with the suffix): the save fails and nothing is written.
+TEST_F(LevelFileTest, ASaveWithNoTemporaryNameFailsAndWritesNothing) {
+  const std::string tooLong(57, 'n');
+  const std::vector<std::string> before = Files();
+  EditorClock = {};
+  SaveLevel(tooLong.c_str());
+  EXPECT_EQ(EditorClock.messageCode, kMessageSaveFailed);
+  EXPECT_EQ(Files(), before);
   // One character less and the name fits.
   SaveLevel(tooLong.substr(1).c_str());
   EXPECT_EQ(ReadFile(folder_ + "/" + tooLong.substr(1)), Grid());

@@ -18,14 +18,14 @@ void RecordMode(pc::HostEvent event) {
   if (event == pc::HostEvent::KeyTest && pc::KeystrokesWaiting() == 0) pc::PushKeystroke(27, 1);
   if (event != pc::HostEvent::ModeChange) return;
   const pc::Counters& c = pc::GetCounters();
-  Events.push_back("mode " + std::to_string(pc::VideoMode()) + " frees=" +
-                   std::to_string(c.farFrees) + " ems45=" + std::to_string(c.ems45));
+  Events.push_back("mode " + std::to_string(pc::VideoMode()) +
+                   " frees=" + std::to_string(c.farFrees) + " ems45=" + std::to_string(c.ems45));
 }
 
 void RecordConsole(const char* text, size_t length) {
   Events.push_back("print " + std::string(text, length) + " mode " +
-                   std::to_string(pc::VideoMode()) + " ems45=" +
-                   std::to_string(pc::GetCounters().ems45));
+                   std::to_string(pc::VideoMode()) +
+                   " ems45=" + std::to_string(pc::GetCounters().ems45));
 }
 
 TEST(EntryTest, StartUpLeavesTheMachineAsThePhasesExpectIt) {
@@ -64,13 +64,14 @@ TEST(EntryTest, ShutDownFreesTheStoreSetsTextModeFreesThePagesThenSaysGoodbye) {
 
 TEST(EntryTest, EscAtOnceRunsTheProgramToItsGoodbye) {
   const std::string trace = ScratchFolder("trace") + "/trace.json";
-  const HeadlessRun run = RunHeadless({"--keys", "esc", "--trace", trace});
+  const HeadlessRun run =
+      RunHeadless({"--keys", "esc", "--trace", trace, "--write-outside-folder"});
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(run.output, "Cya...\n");
   const std::string json = ReadFile(trace);
-  for (const char* item : {"\"41h\":1,", "\"43h\":1,", "\"45h\":1,", "\"pages_allocated\":19",
-                           "\"4F02h\":1,", "\"bios_video_00h\":1,", "\"3C6h\":", "\"key_tests\":",
-                           "\"key_reads\":", "\"refused\":"}) {
+  for (const char* item :
+       {"\"41h\":1,", "\"43h\":1,", "\"45h\":1,", "\"pages_allocated\":19", "\"4F02h\":1,",
+        "\"bios_video_00h\":1,", "\"3C6h\":", "\"key_tests\":", "\"key_reads\":", "\"refused\":"}) {
     EXPECT_NE(json.find(item), std::string::npos) << item << " in " << json;
   }
 }

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -65,6 +69,77 @@ TEST(WindowsNameTest, WindowsNamesComeBackAsUtf8) {
     std::wstring wide;
     ASSERT_TRUE(WindowsNameFromBytes(utf8, &wide));
     EXPECT_EQ(BytesFromWindowsName(wide), utf8) << "a UTF-8 name survives the round trip";
+  }
+}
+
+// A NAME of the table: \\xHH a byte, \\\\ a backslash, {N*C} N copies of C (C itself may be
+// an escape, or the bytes of one UTF-8 character).
+std::string Unescaped(const std::string& text) {
+  std::string bytes;
+  for (size_t i = 0; i < text.size();) {
+    if (text[i] == '{') {
+      const size_t star = text.find('*', i), close = text.find('}', i);
+      const int count = std::atoi(text.substr(i + 1, star - i - 1).c_str());
+      const std::string one = Unescaped(text.substr(star + 1, close - star - 1));
+      for (int k = 0; k < count; ++k) bytes += one;
+      i = close + 1;
+    } else if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '\\') {
+      bytes += '\\';
+      i += 2;
+    } else if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x') {
+      bytes += static_cast<char>(std::strtol(text.substr(i + 2, 2).c_str(), nullptr, 16));
+      i += 4;
+    } else {
+      bytes += text[i++];
+    }
+  }
+  return bytes;
+}
+
+std::vector<std::vector<std::string>> TableRows() {
+  std::ifstream in(std::string(BRICKYARD_SOURCE_DIR) + "/tests/data/file_name_cases.tsv",
+                   std::ios::binary);
+  std::vector<std::vector<std::string>> rows;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::vector<std::string> fields;
+    std::stringstream split(line);
+    std::string field;
+    while (std::getline(split, field, '\t')) fields.push_back(field);
+    if (line.back() == '\t') fields.push_back("");
+    rows.push_back(fields);
+  }
+  return rows;
+}
+
+// The name rule's table, shared with the page's test: each name taken or refused for the
+// reason it gives, each pair one file or two on a disk that ignores case.
+TEST(FileNameRuleTest, TheSharedTableOfCases) {
+  const std::vector<std::vector<std::string>> rows = TableRows();
+  ASSERT_FALSE(rows.empty()) << "the table is missing";
+  for (const std::vector<std::string>& row : rows) {
+    ASSERT_EQ(row.size(), 4u) << "a row of the table: " << row[0];
+    const std::string a = Unescaped(row[1]);
+    if (row[0] == "name") {
+      const FileNameRefusal refusal = CheckFileName(a);
+      EXPECT_EQ(refusal.refused(), row[2] == "refused") << row[1] << ": " << refusal.text;
+      EXPECT_EQ(refusal.keyword, row[3]) << row[1] << ": " << refusal.text;
+      EXPECT_EQ(refusal.text.empty(), !refusal.refused()) << row[1];
+    } else {
+      ASSERT_EQ(row[0], "pair");
+      EXPECT_EQ(SameIgnoringCase(a, Unescaped(row[2])), row[3] == "same")
+          << row[1] << " and " << row[2];
+    }
+  }
+}
+
+// Every name the rule takes is one Windows keeps as it is.
+TEST(FileNameRuleTest, ANameTakenIsOneWindowsKeeps) {
+  for (const std::vector<std::string>& row : TableRows()) {
+    if (row[0] != "name" || row[2] != "taken") continue;
+    std::wstring wide;
+    EXPECT_TRUE(WindowsNameFromBytes(Unescaped(row[1]), &wide)) << row[1];
   }
 }
 

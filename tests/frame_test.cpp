@@ -64,7 +64,8 @@ TEST_F(FrameTest, ClearFrameAloneDoesNotChangeTheScreen) {
   PresentFrame();
   EXPECT_EQ(FrameByte(320, 240), 0);
   EXPECT_EQ(ScreenByte(320, 240), Pattern(320, 240));
-  EXPECT_TRUE(DirtyPages() == std::vector<int>({19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31}));
+  EXPECT_TRUE(DirtyPages() ==
+              std::vector<int>({19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31}));
 }
 
 TEST_F(FrameTest, OnlyMarkedPagesReachTheScreen) {

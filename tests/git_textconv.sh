@@ -38,7 +38,7 @@ echo "$worktree" | grep -q "Binary files" && fail "git diff still says binary"
 [ "$(echo "$worktree" | changes)" = "$expected" ] || fail "git diff shows: $worktree"
 # Of show's comments only the cell count changes: git hands textconv each side under
 # another temporary name, and no line may change with it.
-noise=$(echo "$worktree" | grep -E '^[-+]#' | grep -v 'cells hold a code')
+noise=$(echo "$worktree" | grep -E '^[-+]#' | grep -Ev 'cells? holds? a code')
 [ -z "$noise" ] || fail "git diff shows comment lines that change with nothing: $noise"
 
 git commit -qam "two bricks more"
@@ -62,7 +62,7 @@ wanted="-y 10 | $(printf '.. %.0s' $(seq 32) | sed 's/ $//')
 +y 10 | .. .. 01 01 $(printf '.. %.0s' $(seq 28) | sed 's/ $//')"
 [ "$row" = "$wanted" ] || fail "git diff of two bricks on row 10 shows: $(git diff empty.lvl)"
 # The only other change is the cell count's comment.
-others=$(git diff empty.lvl | grep -E '^[-+]#' | grep -vc 'cells hold a code')
+others=$(git diff empty.lvl | grep -E '^[-+]#' | grep -Evc 'cells? holds? a code')
 [ "$others" -eq 0 ] || fail "git diff shows other comment lines: $(git diff empty.lvl)"
 
 [ $failed -eq 0 ] && echo "2 passed, 0 failed"

@@ -56,8 +56,8 @@ TEST(ScriptTest, WaitsAndShots) {
 }
 
 TEST(ScriptTest, BadScriptsNameTheirLine) {
-  const char* cases[] = {"up\nbogus", "byte:0", "byte:256", "ext:x", "wait", "wait -1",
-                         "shot", "\"open", "up\n\nwait x"};
+  const char* cases[] = {"up\nbogus", "byte:0", "byte:256", "ext:x",       "wait",
+                         "wait -1",   "shot",   "\"open",   "up\n\nwait x"};
   for (const char* text : cases) {
     std::vector<ScriptItem> items;
     std::string error;
@@ -77,7 +77,7 @@ TEST(HeadlessTest, BadCommandLinesGiveOneLineAndStatusTwo) {
       {"--keys"},
       {"--keys", "esc", "--script", "x"},
       {"--script", "/nonexistent/script"},
-      {"--script", "/"},                     // a folder
+      {"--script", "/"},                             // a folder
       {"--keys", "up\n\"line\nfeeds\" bogus\nkey"},  // quoted with its line feeds
       {"--keys", "frobnicate"},
       {"-C", "/nonexistent/folder", "--keys", "esc"},
@@ -107,9 +107,9 @@ TEST(HeadlessTest, UnwrittenShotsAndTracesEndWithStatusOne) {
     std::vector<std::string> arguments;
     std::string error;
   } cases[] = {
-      {{"-C", folder, "--keys", "shot /nonexistent/a.png"},
+      {{"-C", folder, "--keys", "shot /nonexistent/a.png", "--write-outside-folder"},
        "brickyard-headless: cannot write screenshot /nonexistent/a.png\n"},
-      {{"-C", folder, "--keys", "esc", "--trace", "/nonexistent/t.json"},
+      {{"-C", folder, "--keys", "esc", "--trace", "/nonexistent/t.json", "--write-outside-folder"},
        "brickyard-headless: cannot write trace /nonexistent/t.json\n"},
   };
   for (const auto& c : cases) {

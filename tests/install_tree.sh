@@ -29,9 +29,15 @@ while read -r kind path; do
 done <"$source/tests/installed.files"
 diff -r "$source/samples" "$root/share/brickyard/samples" >/dev/null ||
   fail "share/brickyard/samples differs from samples/"
-for page in "$source"/docs/*.md; do
-  cmp -s "$page" "$root/share/doc/brickyard/docs/$(basename "$page")" ||
-    fail "docs/$(basename "$page") is not installed as it is"
+# The manual as HTML, the pages scripts/manual-html makes, with every picture they show; no
+# Markdown.
+/usr/bin/python3 "$source/scripts/manual-html" "$work/manual" 2>/dev/null ||
+  fail "scripts/manual-html failed"
+diff -r "$work/manual" "$root/share/doc/brickyard/manual" >/dev/null ||
+  fail "share/doc/brickyard/manual is not what scripts/manual-html makes"
+[ -e "$root/share/doc/brickyard/docs" ] && fail "the manual's Markdown is installed"
+for picture in $(grep -ho 'src="[^"]*"' "$root"/share/doc/brickyard/manual/*.html | sed 's/^src="//; s/"$//' | sort -u); do
+  [ -f "$root/share/doc/brickyard/manual/$picture" ] || fail "the manual shows $picture, which is not installed"
 done
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 for program in "$root"/bin/*; do
@@ -72,9 +78,17 @@ if [ $window = yes ]; then
     fail "brickyard --new on a folder with files: status $status: $(cat "$work/again.err")"
   diff -r "$root/share/brickyard/samples" "$work/levels/new" >/dev/null ||
     fail "a refused brickyard --new changed the folder"
-  # Started where there is no Bricks.lst: one line says so and how to start from the samples.
+  # Started with no folder where there is no Bricks.lst, as the menu entry starts it in an
+  # empty home: the documents folder's Brickyard, made from the installed samples.
+  mkdir "$work/home"
+  (cd "$work/home" && env -u XDG_CONFIG_HOME HOME="$work/home" "$root/bin/brickyard" \
+    >/dev/null 2>"$work/home.err")
+  diff -r "$root/share/brickyard/samples" "$work/home/Documents/Brickyard" >/dev/null ||
+    fail "brickyard in an empty home did not make Documents/Brickyard from the samples: $(cat "$work/home.err")"
+  grep -q "brick library is empty" "$work/home.err" && fail "brickyard in an empty home: $(cat "$work/home.err")"
+  # Given a folder with no Bricks.lst: one line says so and how to start from the samples.
   mkdir "$work/empty"
-  (cd "$work/empty" && "$root/bin/brickyard" >/dev/null 2>"$work/empty.err")
+  "$root/bin/brickyard" -C "$work/empty" >/dev/null 2>"$work/empty.err"
   head -n1 "$work/empty.err" | grep -q "brick library is empty.*brickyard --new DIR" ||
     fail "no line on the empty library: $(cat "$work/empty.err")"
   [ -z "$(ls -A "$work/empty")" ] || fail "brickyard wrote into a folder with no library"

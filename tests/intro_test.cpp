@@ -202,8 +202,8 @@ TEST(IntroHeadlessTest, FirstShotShowsTheIntrosLastFrame) {
   pc::VisibleImageRgb(expected.data());
 
   const std::string folder = ScratchFolder("intro");
-  const HeadlessRun run = RunHeadless(
-      {"-C", folder, "--keys", "shot intro.png esc", "--trace", folder + "/trace.json"});
+  const HeadlessRun run = RunHeadless({"-C", folder, "--keys", "shot intro.png esc", "--trace",
+                                       folder + "/trace.json", "--write-outside-folder"});
   ASSERT_EQ(run.status, 0) << run.errors;
   if (ReadFile(folder + "/trace.json").find("\"key_tests\":0,") != std::string::npos) {
     GTEST_SKIP() << "the editor makes no keyboard test yet, so no shot is taken";

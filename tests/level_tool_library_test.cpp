@@ -171,6 +171,18 @@ TEST(BrickFromPngTest, OutputsAndRefusals) {
   const HeadlessRun folderOut = RunTool({"brick", "red.png", "-o", "out"}, folder);
   EXPECT_EQ(folderOut.status, 2);
   EXPECT_EQ(folderOut.errors, "red.png: cannot write out: not a regular file\n");
+  // Outputs are names every system's disk holds, and no two differ only in case.
+  const HeadlessRun named = RunTool({"brick", "red.png", "-o", "what?.bmp"}, folder);
+  EXPECT_EQ(named.status, 2);
+  EXPECT_EQ(named.errors,
+            "red.png: cannot write what?.bmp: not a name every system's disk holds: \"?\", which "
+            "Windows keeps for itself\n");
+  const HeadlessRun cased = RunTool({"brick", "red.png", "other/RED.png", "-d", "out"}, folder);
+  EXPECT_EQ(cased.status, 2);
+  EXPECT_EQ(cased.errors,
+            "other/RED.png: out/RED.bmp differs only in case from the bitmap of an earlier PNG: "
+            "on a disk that ignores case (Windows, macOS) they would be one file\n");
+  EXPECT_FALSE(std::filesystem::exists(folder + "/what?.bmp"));
   // A refused PNG leaves an old bitmap of its name as it was.
   WriteFile(folder + "/wide.png", ReadFile(kFixtures + "/bad-33x16.png"));
   WriteFile(folder + "/wide.bmp", "the old wide bitmap");
@@ -255,6 +267,13 @@ TEST(BrickListTest, NamesAndListsItCannotKeepAreRefused) {
        "be read (rewrite the list with CR LF line ends)\n"},
       {{"list", "red.bmp", "-o", "none.lst", "--append"},
        "brickyard-level: --append: cannot open none.lst: No such file or directory\n"},
+      {{"list", "a|b.bmp", "sub\\red.bmp", "NUL.bmp", "ok/../fine.bmp"},
+       "brickyard-level: cannot list \"a|b.bmp\": not a name every system's disk holds: \"|\", "
+       "which Windows keeps for itself\n"
+       "brickyard-level: cannot list \"sub\\x5Cred.bmp\": not a name every system's disk holds: "
+       "a / or \\ separates folders, not names\n"
+       "brickyard-level: cannot list \"NUL.bmp\": not a name every system's disk holds: one of "
+       "Windows' device names\n"},
   };
   for (const Case& c : cases) {
     const HeadlessRun run = RunTool(c.arguments, folder);
@@ -268,6 +287,13 @@ TEST(BrickListTest, NamesAndListsItCannotKeepAreRefused) {
   EXPECT_FALSE(Exists(folder + "/none.lst"));
   // A 32-byte name is the longest the list keeps whole.
   EXPECT_EQ(RunTool({"list", std::string(32, 'x'), "-o", "long.lst"}, folder).status, 0);
+  // Two names that differ only in case are listed, with a warning: on Linux they are two files.
+  const HeadlessRun cased = RunTool({"list", "Red.bmp", "RED.BMP", "-o", "cased.lst"}, folder);
+  EXPECT_EQ(cased.status, 0);
+  EXPECT_NE(cased.errors.find("brickyard-level: warning: Red.bmp and RED.BMP differ only in case: "
+                              "on a disk that ignores case (Windows, macOS) they are one file\n"),
+            std::string::npos)
+      << cased.errors;
 }
 
 // The sheet's slot for code k: its label "%3d %02X" at (x + 16, y + 2), the file's name

@@ -194,6 +194,9 @@ TEST(LevelShowPackTest, ShowReportsWhatBreaksTheTallBrickModel) {
   level[5] = 22;
   WriteFile(folder + "/fine.lvl", level);
   const ToolRun fine = RunTool({"show", "fine.lvl"}, folder);
+  EXPECT_NE(fine.output.find("# 1 cell holds a code, 639 are empty\n"), std::string::npos)
+      << fine.output;
+  EXPECT_NE(out.find("# 6 cells hold a code, 634 are empty\n"), std::string::npos) << out;
   EXPECT_NE(fine.output.find("# every code names a brick of the library, and the tall bricks "
                              "stand whole\n"),
             std::string::npos)
@@ -298,6 +301,68 @@ TEST(LevelCheckTest, ReportsEachDefectOfABrokenLibrary) {
             std::string::npos)
       << "a sound brick has no findings";
   EXPECT_EQ(run.errors, "");
+}
+
+// After the first brick that does not fit the loader stops: a normal brick after a tall one
+// that did not fit would fit the store's last 512 bytes, and check says why it is left out.
+TEST(LevelCheckTest, ABrickAfterTheFirstThatDoesNotFitIsToldWhy) {
+  const std::string folder = ScratchFolder("full-store");
+  WriteFile(folder + "/good.bmp", Bmp(16, Solid(512, 0xC03020)));
+  WriteFile(folder + "/tall.bmp", Bmp(32, Solid(1024, 0x2040C0)));
+  std::string list;
+  for (int i = 0; i < 127; ++i) list += "good.bmp\r\n";
+  list += "tall.bmp\r\ngood.bmp\r\n";
+  WriteFile(folder + "/Bricks.lst", list);
+  const ToolRun run = RunTool({"check", "-C", folder}, "/");
+  EXPECT_EQ(run.status, 1) << run.errors;
+  const char* expected[] = {
+      " 128  tall.bmp                          tall        3126 of 3126\n"
+      "        defect: does not fit: the pixel store has 512 bytes left\n",
+      " 129  good.bmp                          normal      1590 of 1590\n"
+      "        defect: not loaded: the editor stops at code 128, the first brick that does not "
+      "fit\n",
+  };
+  for (const char* piece : expected) {
+    EXPECT_NE(run.output.find(piece), std::string::npos) << piece << "\nin:\n" << run.output;
+  }
+}
+
+// Names that reach outside the library's folder load as designed, and check, sheet and
+// render each say where they reach.
+TEST(LevelCheckTest, NamesOutsideTheFolderAreWarnedOf) {
+  const std::string root = ScratchFolder("reach");
+  const std::string folder = root + "/pack";
+  std::filesystem::create_directories(folder + "/sub");
+  WriteFile(root + "/shared.bmp", Bmp(16, Solid(512, 0xC03020)));
+  WriteFile(folder + "/sub/in.bmp", Bmp(16, Solid(512, 0x2040C0)));
+  WriteFile(folder + "/level.lvl", std::string(640, '\x01'));
+  WriteFile(folder + "/Bricks.lst", "../shared.bmp\r\nsub/../sub/in.bmp\r\n/etc/passwd\r\n");
+  const std::string warning =
+      " lies outside the library's folder: the editor loads it all the same, so a list from "
+      "someone else can show any file of yours this way";
+  const ToolRun check = RunTool({"check", "-C", folder}, "/");
+  EXPECT_NE(check.output.find("   1  ../shared.bmp                     normal      1590 of 1590\n"
+                              "        warning: ../shared.bmp" +
+                              warning + "\n"),
+            std::string::npos)
+      << check.output;
+  EXPECT_NE(check.output.find("warning: /etc/passwd" + warning), std::string::npos);
+  EXPECT_EQ(check.output.find("warning: sub/../sub/in.bmp"), std::string::npos) << check.output;
+  const ToolRun json = RunTool({"check", "-C", folder, "--json"}, "/");
+  EXPECT_NE(json.output.find("{\"kind\": \"outside-folder\", \"line\": 1, \"code\": 1"),
+            std::string::npos)
+      << json.output;
+  const std::string lines = "brickyard-level: warning: " + folder + "/Bricks.lst:1: ../shared.bmp" +
+                            warning + "\nbrickyard-level: warning: " + folder +
+                            "/Bricks.lst:3: /etc/passwd" + warning + "\n";
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"sheet", "-C", folder, "-o", root + "/sheet.png", "--quiet"},
+        std::vector<std::string>{"render", folder + "/level.lvl", "-o", root + "/level.png",
+                                 "--quiet"}}) {
+    const ToolRun run = RunTool(arguments, "/");
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors, lines) << arguments[0];
+  }
 }
 
 TEST(LevelCheckTest, SampleLibraryIsSound) {
@@ -643,6 +708,8 @@ TEST(LevelToolErrorsTest, OneLineAndStatusTwoAndNothingWritten) {
   for (int i = 0; i < 20; ++i) bad += (i == 2 ? std::string("01 02 03") : emptyRow) + "\n";
   WriteFile(folder + "/bad.txt", bad);
   const std::string empty = ScratchFolder("empty");
+  const std::string listFolder = ScratchFolder("list-is-a-folder");
+  std::filesystem::create_directory(listFolder + "/Bricks.lst");
 
   struct Case {
     std::vector<std::string> arguments;
@@ -657,7 +724,16 @@ TEST(LevelToolErrorsTest, OneLineAndStatusTwoAndNothingWritten) {
        "cannot open folder nowhere: No such file or directory"},
       {{"render", "good.lvl", "-C", empty, "-o", "old.png"}, "no Bricks.lst in " + empty},
       {{"check", "-C", empty}, "no Bricks.lst in " + empty},
-      {{"render", "good.lvl", "-o", "missing/dir/x.png"}, "cannot write missing/dir/x.png"},
+      {{"render", "good.lvl", "-o", "missing/dir/x.png"},
+       "cannot write missing/dir/x.png: No such file or directory"},
+      {{"sheet", "-o", "missing/dir/x.png"},
+       "cannot write missing/dir/x.png: No such file or directory"},
+      {{"diff", "good.lvl", "old.lvl", "-o", "missing/dir/x.png"},
+       "cannot write missing/dir/x.png: No such file or directory"},
+      {{"check", "-C", listFolder},
+       "Bricks.lst in " + listFolder + " is a folder, not a list of bricks"},
+      {{"sheet", "-C", listFolder},
+       "Bricks.lst in " + listFolder + " is a folder, not a list of bricks"},
       {{"render", "good.lvl", "-o", "good.lvl"},
        "the picture would replace the level good.lvl; give -o OUT.png"},
       {{"pack", "bad.txt", "-o", "old.lvl"}, "bad.txt:4:9: grid line has 3 cells, needs 32"},
@@ -692,6 +768,14 @@ TEST(LevelToolErrorsTest, OneLineAndStatusTwoAndNothingWritten) {
   EXPECT_EQ(
       usage.errors,
       "brickyard-level: render needs a LEVEL file (brickyard-level --help shows the usage)\n");
+  // check --json keeps its promise of one object on standard output, a usage error's too.
+  const ToolRun json = RunTool({"check", "--json", "--quiet"}, folder);
+  EXPECT_EQ(json.status, 2);
+  EXPECT_EQ(json.output,
+            "{\"status\": 2, \"error\": \"check takes --quiet or --json, not both\"}\n");
+  EXPECT_EQ(json.errors,
+            "brickyard-level: check takes --quiet or --json, not both (brickyard-level --help "
+            "shows the usage)\n");
   const ToolRun help = RunTool({"--help"}, folder);
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.output.rfind("usage: brickyard-level render LEVEL", 0), 0u);

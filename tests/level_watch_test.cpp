@@ -67,11 +67,11 @@ struct Step {
   const char* message;
 };
 
-void Typed(EditorView* view, uint8_t mode, const char* text) {
+void Typed(EditorView* view, PromptMode mode, const char* text) {
   view->promptMode = mode;
   std::snprintf(view->promptText, sizeof view->promptText, "%s", text);
 }
-void Closed(EditorView* view) { Typed(view, 0, ""); }
+void Closed(EditorView* view) { Typed(view, PromptMode::kClosed, ""); }
 void Failed(EditorView* view, uint8_t code, const char* text) {
   Closed(view);
   view->messageCode = code;
@@ -98,17 +98,17 @@ TEST_F(LevelWatchTest, SavesLoadsAndCancelsAsTheFolderShowsThem) {
         {"erase", place(0), none, "", false, ""}}},
       {"a save: the typed file now holds the grid",
        {{"place", place(2), none, "", true, ""},
-        {"type", [](EditorView* v) { Typed(v, 1, "a.lvl"); }, none, "", true, ""},
+        {"type", [](EditorView* v) { Typed(v, PromptMode::kSave, "a.lvl"); }, none, "", true, ""},
         {"enter", Closed, save("a.lvl", 2), "a.lvl", false, ""},
         {"change", place(3), none, "a.lvl", true, ""},
         {"back", place(2), none, "a.lvl", false, ""}}},
       {"Esc on the save prompt over a file that already holds the grid is no save",
        {{"old", place(2), save("old.lvl", 2), "", true, ""},
-        {"type", [](EditorView* v) { Typed(v, 1, "old.lvl"); }, none, "", true, ""},
+        {"type", [](EditorView* v) { Typed(v, PromptMode::kSave, "old.lvl"); }, none, "", true, ""},
         {"esc", Closed, none, "", true, ""}}},
       {"a save over a file that held the same level is a save",
        {{"old", place(2), save("old.lvl", 2), "", true, ""},
-        {"type", [](EditorView* v) { Typed(v, 1, "old.lvl"); }, none, "", true, ""},
+        {"type", [](EditorView* v) { Typed(v, PromptMode::kSave, "old.lvl"); }, none, "", true, ""},
         {"enter", Closed,
          [] {
            fs::remove("old.lvl");
@@ -117,23 +117,25 @@ TEST_F(LevelWatchTest, SavesLoadsAndCancelsAsTheFolderShowsThem) {
          "old.lvl", false, ""}}},
       {"a failed save names its file until the next save, and keeps the level's name",
        {{"place", place(2), none, "", true, ""},
-        {"type", [](EditorView* v) { Typed(v, 1, "a.lvl"); }, none, "", true, ""},
+        {"type", [](EditorView* v) { Typed(v, PromptMode::kSave, "a.lvl"); }, none, "", true, ""},
         {"enter", Closed, save("a.lvl", 2), "a.lvl", false, ""},
         {"place", place(4), none, "a.lvl", true, ""},
-        {"type", [](EditorView* v) { Typed(v, 1, "dir"); }, none, "a.lvl", true, ""},
+        {"type", [](EditorView* v) { Typed(v, PromptMode::kSave, "dir"); }, none, "a.lvl", true,
+         ""},
         {"fails", [](EditorView* v) { Failed(v, 3, "Save Failed"); }, none, "a.lvl", true,
          "Save Failed: dir"},
         {"ticks", [](EditorView* v) { v->messageTimer = 0; }, none, "a.lvl", true,
          "Save Failed: dir"},
-        {"type", [](EditorView* v) { Typed(v, 1, "b.lvl"); }, none, "a.lvl", true,
+        {"type", [](EditorView* v) { Typed(v, PromptMode::kSave, "b.lvl"); }, none, "a.lvl", true,
          "Save Failed: dir"},
         {"enter", Closed, save("b.lvl", 4), "b.lvl", false, ""}}},
       {"a load takes the file's level and its name; a missing file only a message",
        {{"place", place(2), save("demo.lvl", 5), "", true, ""},
-        {"type", [](EditorView* v) { Typed(v, 2, "nope.lvl"); }, none, "", true, ""},
+        {"type", [](EditorView* v) { Typed(v, PromptMode::kLoad, "nope.lvl"); }, none, "", true,
+         ""},
         {"missing", [](EditorView* v) { Failed(v, 1, "File Doesn't Exist"); }, none, "", true,
          "File Doesn't Exist: nope.lvl"},
-        {"type", [](EditorView* v) { Typed(v, 2, "demo.lvl"); }, none, "", true,
+        {"type", [](EditorView* v) { Typed(v, PromptMode::kLoad, "demo.lvl"); }, none, "", true,
          "File Doesn't Exist: nope.lvl"},
         {"enter",
          [](EditorView* v) {
@@ -144,7 +146,8 @@ TEST_F(LevelWatchTest, SavesLoadsAndCancelsAsTheFolderShowsThem) {
          none, "demo.lvl", false, ""}}},
       {"a load of a file that holds the level on screen is known by its redraw",
        {{"place", place(5), save("demo.lvl", 5), "", true, ""},
-        {"type", [](EditorView* v) { Typed(v, 2, "demo.lvl"); }, none, "", true, ""},
+        {"type", [](EditorView* v) { Typed(v, PromptMode::kLoad, "demo.lvl"); }, none, "", true,
+         ""},
         {"enter",
          [](EditorView* v) {
            Closed(v);
@@ -153,11 +156,12 @@ TEST_F(LevelWatchTest, SavesLoadsAndCancelsAsTheFolderShowsThem) {
          none, "demo.lvl", false, ""}}},
       {"Esc on the load prompt changes nothing, though the file holds the level on screen",
        {{"place", place(5), save("demo.lvl", 5), "", true, ""},
-        {"type", [](EditorView* v) { Typed(v, 2, "demo.lvl"); }, none, "", true, ""},
+        {"type", [](EditorView* v) { Typed(v, PromptMode::kLoad, "demo.lvl"); }, none, "", true,
+         ""},
         {"esc", Closed, none, "", true, ""}}},
       {"Esc on an empty prompt",
        {{"place", place(2), none, "", true, ""},
-        {"open", [](EditorView* v) { Typed(v, 1, ""); }, none, "", true, ""},
+        {"open", [](EditorView* v) { Typed(v, PromptMode::kSave, ""); }, none, "", true, ""},
         {"esc", Closed, none, "", true, ""}}},
   };
   for (const Case& c : cases) {
@@ -205,9 +209,9 @@ TEST_F(LevelWatchTest, TheStatusLineSaysWhereTheDesignerIs) {
        },
        "new level (unsaved) in /home/me/levels · (31,0) · columns 12–31 of 32 · brush 1: a.bmp"},
       {"the save prompt open, a name typed (é as code page 437 types it)",
-       [](EditorView* v) { Typed(v, 1, "caf\x82.lvl"); },
+       [](EditorView* v) { Typed(v, PromptMode::kSave, "caf\x82.lvl"); },
        "new level in /home/me/levels · (0,0) · columns 0–19 of 32 · eraser · Save: caf\\x82.lvl"},
-      {"the load prompt just opened", [](EditorView* v) { Typed(v, 2, ""); },
+      {"the load prompt just opened", [](EditorView* v) { Typed(v, PromptMode::kLoad, ""); },
        "new level in /home/me/levels · (0,0) · columns 0–19 of 32 · eraser · Load:"},
       {"a brush beyond the names the list holds",
        [](EditorView* v) {
@@ -250,8 +254,8 @@ TEST_F(LevelWatchTest, TheStatusChangesOnlyWithWhatItShows) {
       {"the cursor", [](EditorView* v) { v->cursorY = 1; }, true},
       {"the view", [](EditorView* v) { v->scrollX = 1; }, true},
       {"the brush", [](EditorView* v) { v->brush = 2; }, true},
-      {"the prompt", [](EditorView* v) { Typed(v, 1, ""); }, true},
-      {"a name typed", [](EditorView* v) { Typed(v, 1, "x"); }, true},
+      {"the prompt", [](EditorView* v) { Typed(v, PromptMode::kSave, ""); }, true},
+      {"a name typed", [](EditorView* v) { Typed(v, PromptMode::kSave, "x"); }, true},
       {"nothing while it is open", [](EditorView*) {}, false},
   };
   for (const auto& step : steps) {

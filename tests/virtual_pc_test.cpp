@@ -315,7 +315,17 @@ TEST_F(VirtualPcTest, OnlyRegularFilesOpen) {
   ASSERT_NE(stream, nullptr) << "an existing regular file opens for writing";
   EXPECT_EQ(StreamWrite("x", 1, 1, stream), 1u);
   EXPECT_EQ(StreamClose(stream), 0);
-  EXPECT_EQ(ReadFile(folder + "/f"), "x") << "and is truncated";
+  // The program reads what it wrote; the disk's file is replaced, never written in, once the
+  // name is settled (here: the machine powered on again).
+  stream = StreamOpen((folder + "/f").c_str(), "rb");
+  ASSERT_NE(stream, nullptr);
+  char got[4] = {};
+  EXPECT_EQ(StreamRead(got, 1, 4, stream), 1u) << "and is truncated";
+  EXPECT_EQ(std::string(got), "x");
+  StreamClose(stream);
+  EXPECT_EQ(ReadFile(folder + "/f"), "abc");
+  pc::PowerOn();
+  EXPECT_EQ(ReadFile(folder + "/f"), "x");
 }
 
 // A length past what the signed 32-bit result holds reads as the largest it holds, never

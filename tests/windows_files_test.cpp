@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "atomic_file.h"
 #include "bricks/bricks.h"
 #include "editor/editor.h"
 #include "host_system.h"
@@ -120,6 +121,41 @@ TEST_F(WindowsFilesTest, ASparseFilePast32BitsIsRefusedByItsLength) {
     EXPECT_EQ(Grid(), std::string(640, '\x07'));
   }
   fs::remove(folder_ + "/big.lvl");
+}
+
+// A link (a reparse point) at a name the editor or a host writes is replaced or passed over,
+// never written through: the file it points at, outside the folder, stays as it was. Skipped
+// where this process may not make links.
+TEST_F(WindowsFilesTest, ALinkAtANameWrittenIsNeverWrittenThrough) {
+  const std::string outside = ScratchFolder("outside");
+  WriteFile(outside + "/victim.lvl", "the designer's own file");
+  constexpr DWORD kUnprivileged = 0x2;  // SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
+  auto link = [&](const std::string& at, const std::string& to) {
+    return CreateSymbolicLinkW(PathFromBytes(folder_ + "/" + at).c_str(), PathFromBytes(to).c_str(),
+                               kUnprivileged) != 0;
+  };
+  auto isLink = [&](const std::string& at) {
+    const DWORD attributes = GetFileAttributesW(PathFromBytes(folder_ + "/" + at).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  };
+  if (!link("keep.lvl", outside + "/victim.lvl") || !isLink("keep.lvl")) {
+    GTEST_SKIP() << "no symbolic link can be made here (error " << GetLastError() << ")";
+  }
+  ASSERT_TRUE(link("keep.lvl ~save", outside + "/absent.lvl"));
+  ASSERT_TRUE(link("recovered-1.lvl", outside + "/victim.lvl"));
+  SetGrid('\x07');
+  EXPECT_EQ(SaveMessage("keep.lvl"), 0);
+  EXPECT_FALSE(isLink("keep.lvl")) << "the link at the level's name is replaced";
+  EXPECT_EQ(ReadFile(folder_ + "/keep.lvl"), std::string(640, '\x07'));
+  EXPECT_TRUE(isLink("keep.lvl ~save")) << "the link at the temporary's name is left alone";
+  std::string written, error;
+  ASSERT_TRUE(WriteNumberedFile("recovered-", ".lvl", std::string(640, '\x01'), &written, &error))
+      << error;
+  EXPECT_EQ(written, "recovered-2.lvl");
+  EXPECT_TRUE(isLink("recovered-1.lvl"));
+  EXPECT_EQ(ReadFile(outside + "/victim.lvl"), "the designer's own file");
+  EXPECT_FALSE(fs::exists(outside + "/absent.lvl"));
 }
 
 }  // namespace

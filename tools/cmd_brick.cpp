@@ -6,6 +6,7 @@
 
 #include "atomic_file.h"
 #include "editor_library.h"
+#include "file_names.h"
 #include "level_tool.h"
 #include "png_brick.h"
 
@@ -54,11 +55,19 @@ bool MakeBrick(const std::string& pngPath, const std::string& outPath, std::stri
 int RunBrick(const ToolOptions& options, std::string* error) {
   int status = 0;
   std::set<std::string> written;  // each output once: a later PNG must not replace it
+  std::set<std::string> folded;   // nor one that differs from it only in case
   for (const std::string& png : options.inputs) {
     const std::string out = OutputFor(options, png);
+    const FileNameRefusal refusal = CheckFileName(BaseName(out));
     std::string reason, kind;
-    if (!written.insert(AbsolutePath(out)).second) {
+    if (refusal.refused()) {
+      reason = "cannot write " + out + ": not a name every system's disk holds: " + refusal.text;
+    } else if (!written.insert(AbsolutePath(out)).second) {
       reason = out + " is the bitmap of an earlier PNG too";
+    } else if (!folded.insert(CaseFolded(AbsolutePath(out))).second) {
+      reason = out +
+               " differs only in case from the bitmap of an earlier PNG: on a disk that "
+               "ignores case (Windows, macOS) they would be one file";
     } else if (MakeBrick(png, out, &kind, &reason)) {
       SayWritten(options, out, kind);
       continue;

@@ -4,6 +4,14 @@
 #include "library_check.h"
 #include "library_report.h"
 
+void PrintCheckError(const std::string& message) {
+  LibraryReport report;
+  report.status = CheckStatus::kNotChecked;
+  report.error = message;
+  std::string error;
+  PrintLibraryReport(report, ReportForm::kJson, &error);
+}
+
 int RunCheck(const ToolOptions& options, std::string* error) {
   std::string looked;
   const LibraryReport report = CheckLibrary(LibraryFolder(options, {}, &looked), looked);

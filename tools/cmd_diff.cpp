@@ -44,9 +44,14 @@ int RunDiff(const ToolOptions& options, std::string* error) {
     const std::string folder =
         LibraryFolder(options, {options.inputs[1], options.inputs[0]}, &looked);
     if (!EnterLibraryFolder(folder, error)) return 2;
-    if (!LibraryListPresent() || !ReadWholeFile("Bricks.lst", &list, error)) {
-      *error = "no Bricks.lst in " + looked +
-               (outPath.empty() ? " to name the bricks with" : " to draw the level with");
+    if (!LibraryListPresent()) {
+      *error = NoListText(looked);
+      if (error->rfind("no ", 0) == 0)
+        *error += outPath.empty() ? " to name the bricks with" : " to draw the level with";
+      return 2;
+    }
+    if (!ReadWholeFile("Bricks.lst", &list, error)) {
+      *error = "cannot read " + ListPathIn(folder) + ": " + *error;
       return 2;
     }
     StartEditorLibrary();
@@ -78,10 +83,7 @@ int RunDiff(const ToolOptions& options, std::string* error) {
 
   if (!outPath.empty()) {
     const RgbPicture picture = LevelPicture(b, false, &changed);
-    if (!WritePicture(outPath, picture, error)) {
-      *error = "cannot write " + options.output;
-      return 2;
-    }
+    if (!WritePicture(outPath, picture, error, options.output)) return 2;
   }
   std::fputs(text.c_str(), stdout);
   // Standard output is the cells: the line on the picture goes to standard error.

@@ -7,6 +7,7 @@
 
 #include "atomic_file.h"
 #include "brick_files.h"
+#include "file_names.h"
 #include "level_tool.h"
 
 namespace {
@@ -22,6 +23,17 @@ std::string NameFault(const std::string& name) {
   if (name[0] == ';') return "a name that starts with \";\" reads as a comment";
   if (name.size() > kMaxNameBytes) {
     return std::to_string(name.size()) + " bytes; the list reader cuts a name after 32";
+  }
+  // Each file or folder name on the way is one that every system's disk holds.
+  for (size_t start = 0; start <= name.size();) {
+    size_t end = name.find('/', start);
+    if (end == std::string::npos) end = name.size();
+    const std::string part = name.substr(start, end - start);
+    const FileNameRefusal refusal = CheckFileName(part);
+    if (!part.empty() && part != "." && part != ".." && refusal.refused()) {
+      return "not a name every system's disk holds: " + refusal.text;
+    }
+    start = end + 1;
   }
   return "";
 }
@@ -75,6 +87,15 @@ int RunList(const ToolOptions& options, std::string* error) {
   for (size_t i = 0; i < options.inputs.size(); ++i) {
     const std::string& name = options.inputs[i];
     std::printf("%zu %s\n", codesBefore + i + 1, PrintableName(name).c_str());
+    for (size_t k = 0; k < i; ++k) {
+      const std::string& earlier = options.inputs[k];
+      if (earlier == name || !SameIgnoringCase(earlier, name)) continue;
+      std::fprintf(stderr,
+                   "brickyard-level: warning: %s and %s differ only in case: on a disk that "
+                   "ignores case (Windows, macOS) they are one file\n",
+                   PrintableName(earlier).c_str(), PrintableName(name).c_str());
+      break;
+    }
     struct stat info;
     const std::string path = name[0] == '/' ? name : folder + name;
     if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {

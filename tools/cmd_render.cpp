@@ -4,6 +4,7 @@
 #include "editor_library.h"
 #include "level_picture.h"
 #include "level_tool.h"
+#include "library_check.h"
 
 int RunRender(const ToolOptions& options, std::string* error) {
   const std::string& levelPath = options.inputs[0];
@@ -17,19 +18,18 @@ int RunRender(const ToolOptions& options, std::string* error) {
     return 2;
   }
   std::string looked;
-  if (!EnterLibraryFolder(LibraryFolder(options, {levelPath}, &looked), error)) return 2;
+  const std::string folder = LibraryFolder(options, {levelPath}, &looked);
+  if (!EnterLibraryFolder(folder, error)) return 2;
   if (!LibraryListPresent()) {
-    *error = "no Bricks.lst in " + looked;
+    *error = NoListText(looked);
     return 2;
   }
+  WarnOfNamesOutsideFolder(ListPathIn(folder));
 
   StartEditorLibrary();
   const RgbPicture picture =
       ScaledPicture(LevelPicture(level, options.grid, nullptr), options.scale);
-  if (!WritePicture(outPath, picture, error)) {
-    *error = "cannot write " + outName;
-    return 2;
-  }
+  if (!WritePicture(outPath, picture, error, outName)) return 2;
   SayWritten(options, outName,
              std::to_string(picture.width) + " x " + std::to_string(picture.height));
   return 0;

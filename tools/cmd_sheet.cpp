@@ -122,9 +122,10 @@ int RunSheet(const ToolOptions& options, std::string* error) {
   if (!EnterLibraryFolder(folder, error)) return 2;
   std::string list;
   if (!LibraryListPresent()) {
-    *error = "no Bricks.lst in " + looked;
+    *error = NoListText(looked);
     return 2;
   }
+  WarnOfNamesOutsideFolder(ListPathIn(folder));
   if (!ReadWholeFile("Bricks.lst", &list, error)) {
     *error = "cannot read " + ListPathIn(folder) + ": " + *error;
     return 2;
@@ -164,10 +165,7 @@ int RunSheet(const ToolOptions& options, std::string* error) {
                 static_cast<size_t>(height) * kSheetWidth * 3);
   }
   const RgbPicture scaled = ScaledPicture(sheet, options.scale);
-  if (!WritePicture(outPath, scaled, error)) {
-    *error = "cannot write " + outName;
-    return 2;
-  }
+  if (!WritePicture(outPath, scaled, error, outName)) return 2;
   SayWritten(options, outName,
              std::to_string(slots.size()) + (slots.size() == 1 ? " brick, " : " bricks, ") +
                  std::to_string(scaled.width) + " x " + std::to_string(scaled.height));

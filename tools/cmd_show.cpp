@@ -45,8 +45,16 @@ int RunShow(const ToolOptions& options, std::string* error) {
   text += LevelGridText(level);
   int bricks = 0;
   for (uint8_t code : level.cell) bricks += code != 0;
-  text += "# " + std::to_string(bricks) + " cells hold a code, " +
-          std::to_string(kLevelSize - bricks) + " are empty\n";
+  const int empty = kLevelSize - bricks;
+  text += "# " + std::to_string(bricks) + (bricks == 1 ? " cell holds" : " cells hold") +
+          " a code, " + std::to_string(empty) + (empty == 1 ? " is empty\n" : " are empty\n");
+  const std::string noList = haveLibrary ? "" : NoListText(looked);
+  if (!haveLibrary &&
+      (noList.rfind("no ", 0) != 0 || looked.find(", where Bricks.lst is ") != std::string::npos)) {
+    text += "# " + noList + ": tall bricks and brick codes not checked\n";
+    std::fputs(text.c_str(), stdout);
+    return 0;
+  }
   if (!haveLibrary) {
     text += "# no Bricks.lst " +
             (options.folder.empty() ? std::string("beside the level or in the current folder")

@@ -18,6 +18,10 @@ int main(int argc, char** argv) {
   ToolOptions options;
   std::string error;
   if (!ParseToolOptions(arguments, &options, &error)) {
+    // check --json promises one object on standard output, a usage error's included.
+    bool json = false;
+    for (const std::string& argument : arguments) json = json || argument == "--json";
+    if (json && !arguments.empty() && arguments[0] == "check") PrintCheckError(error);
     std::fprintf(stderr, "brickyard-level: %s (brickyard-level --help shows the usage)\n",
                  OneLine(error).c_str());
     return 2;

@@ -37,8 +37,8 @@ std::string ReplaceExtension(const std::string& path, const std::string& extensi
 
 // Where a command that needs the brick library finds it: -C DIR when given, else as
 // LibraryFolder (editor_library.h) looks.
-inline std::string LibraryFolder(const ToolOptions& options,
-                                 const std::vector<std::string>& levels, std::string* looked) {
+inline std::string LibraryFolder(const ToolOptions& options, const std::vector<std::string>& levels,
+                                 std::string* looked) {
   return LibraryFolder(options.folder, levels, looked);
 }
 // The one line a command prints on a file it wrote ("wrote demo.png (1024 x 320)"), on
@@ -54,6 +54,8 @@ int RunRender(const ToolOptions& options, std::string* error);
 int RunShow(const ToolOptions& options, std::string* error);
 int RunPack(const ToolOptions& options, std::string* error);
 int RunCheck(const ToolOptions& options, std::string* error);
+// check --json's object for a run that checked nothing (status 2), on standard output.
+void PrintCheckError(const std::string& message);
 int RunBrick(const ToolOptions& options, std::string* error);
 int RunList(const ToolOptions& options, std::string* error);
 int RunSheet(const ToolOptions& options, std::string* error);

@@ -1,14 +1,18 @@
 // make-icons: draws the program's icon, the sample library's red brick, as RGBA PNGs at the
 // usual icon sizes, into DIR/hicolor/NxN/apps/brickyard.png, and the same pictures as one
-// Windows icon, DIR/brickyard.ico, for the Windows programs' resources.
+// Windows icon, DIR/brickyard.ico, for the Windows programs' resources; or one PNG of any
+// size (the browser page's icons, at the sizes its manifest names).
 //
 //   make-icons DIR
+//   make-icons --png SIZE OUT.png
 //
 // The brick is the 32 x 16 picture make-sample-bricks writes, drawn upright (lit from the
 // top-left) on a square of 34 x 34 brick pixels, and each icon pixel is the average of 8 x 8
 // samples of it, so the large icons show the brick's own pixels and the small ones blend them.
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -124,16 +128,35 @@ std::string IconFile(const std::vector<std::pair<int, std::string>>& images) {
   return out;
 }
 
+// One icon of any size as a PNG at path.
+int WriteOne(const Picture& brick, const char* sizeText, const char* path) {
+  char* end = nullptr;
+  const long size = std::strtol(sizeText, &end, 10);
+  if (*end != '\0' || size < 1 || size > 1024) {
+    std::fprintf(stderr, "make-icons: the size is a whole number from 1 to 1024, not '%s'\n",
+                 sizeText);
+    return 2;
+  }
+  const std::vector<uint8_t> rgba = Icon(brick, static_cast<int>(size));
+  if (!WritePngRgba(path, static_cast<int>(size), static_cast<int>(size), rgba.data())) {
+    std::fprintf(stderr, "make-icons: cannot write %s\n", path);
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make-icons DIR\n");
+  const bool one = argc == 4 && std::strcmp(argv[1], "--png") == 0;
+  if (argc != 2 && !one) {
+    std::fprintf(stderr, "usage: make-icons DIR\n       make-icons --png SIZE OUT.png\n");
     return 2;
   }
   const sample_bricks::Brick& red = sample_bricks::kBricks[0];
   Picture brick(static_cast<size_t>(kWidth) * red.height);
   sample_bricks::Draw(red, &brick);
+  if (one) return WriteOne(brick, argv[2], argv[3]);
   std::vector<std::pair<int, std::string>> images;
   for (int size : kSizes) {
     const std::vector<uint8_t> rgba = Icon(brick, size);

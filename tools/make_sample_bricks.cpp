@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "atomic_file.h"
 #include "sample_bricks.h"
 
 namespace {
@@ -59,7 +60,8 @@ std::string ListFile() {
   auto line = [&](const std::string& s) { text += s + "\r\n"; };
   line("; Brickyard sample brick library.");
   line("; One bitmap name per brick, in brick order: the first name is brick code 1.");
-  line("; A comment runs from a ';' at the start of a word to the end of its line.");
+  line("; A comment runs from a ';' at the start of a word to the next carriage return (CR):");
+  line("; keep the CR LF line ends: with LF alone a comment hides every name after it.");
   line(";");
   line("; Normal bricks, 32 x 16:");
   bool tallSeen = false;
@@ -77,11 +79,10 @@ std::string ListFile() {
   return text;
 }
 
+// Written as every output is (atomic_file.h): whole, and never through a link at the name.
 bool WriteAll(const std::string& path, const void* data, size_t size) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  const bool written = std::fwrite(data, 1, size, file) == size;
-  return std::fclose(file) == 0 && written;
+  std::string error;
+  return WriteFileAtomically(path, std::string(static_cast<const char*>(data), size), &error);
 }
 
 }  // namespace

@@ -20,6 +20,10 @@ void SetWindowTitle(const std::string& title);
 // A message box over the window (over no window once it is closed), until it is dismissed.
 void ShowMessageBox(bool error, const std::string& text);
 
+// The video drivers SDL may try, before it starts: on Linux only those of the displays the
+// environment names; Windows has one. video_drivers_linux.cpp, video_drivers_windows.cpp.
+void ChooseVideoDrivers();
+
 // The C library's characters as UTF-8, for the window title, before SDL starts.
 // utf8_characters_posix.cpp, utf8_characters_windows.cpp.
 void UseUtf8Characters();

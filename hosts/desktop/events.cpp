@@ -5,8 +5,11 @@
 // them; every other key comes from its key event. A key event that gives a keystroke
 // claims its press, and text that the same press produces is dropped, so no key types
 // twice (space, keypad + and -, Alt and Ctrl combinations).
+#include <string>
+
 #include "desktop.h"
 #include "pc_keys.h"
+#include "text.h"
 
 bool QuitRequested = false;
 
@@ -92,20 +95,16 @@ void KeyDown(const SDL_KeyboardEvent& event) {
 
 // The Unicode characters of a UTF-8 text, each pushed as one keystroke.
 void Text(const char* utf8) {
-  const auto* s = reinterpret_cast<const unsigned char*>(utf8);
-  while (*s != 0) {
-    uint32_t c = *s;
-    if ((c >= 0x80 && c < 0xC0) || c >= 0xF8) {  // not the start of a character
-      ++s;
+  const std::string text = utf8;
+  for (size_t i = 0; i < text.size();) {
+    const Utf8Character c = DecodeUtf8At(text, i);
+    if (c.length == 0) {  // not a character: its byte is skipped
+      ++i;
       continue;
     }
-    int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-    if (more > 0) c &= 0x3F >> more;
-    ++s;
-    for (; more > 0 && (*s & 0xC0) == 0x80; --more) c = (c << 6) | (*s++ & 0x3F);
-    if (more > 0) continue;  // cut short: not a character
+    i += c.length;
     HostKey key;
-    key.text = c;
+    key.text = c.point;
     Push(key);
   }
 }

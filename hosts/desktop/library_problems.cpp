@@ -24,8 +24,8 @@ void CheckLibraryAtStart() {
   std::string folder = BytesFromPath(std::filesystem::current_path(ec));
   if (ec) folder = "this folder";
   const LibraryReport report = CheckLibrary(".", folder);
-  if (report.status == 0) return;
-  if (report.status == 2) {
+  if (report.status == CheckStatus::kAsPictured) return;
+  if (report.status == CheckStatus::kNotChecked) {
     TellUser("brickyard: the brick library could not be checked: " + report.error);
     Note = " · library: not checked (brickyard-level check)";
     return;

@@ -91,22 +91,6 @@ bool ParseScale(const std::string& text, int* scale) {
   return *scale >= 1 && *scale <= 16;
 }
 
-// SDL would fall back to drivers that draw into memory only, and probing a Wayland
-// server that is not there prints to the terminal: unless the user names drivers in
-// SDL_VIDEODRIVER, try only those of the displays the environment names, and the
-// console's own (KMSDRM).
-void ChooseVideoDrivers() {
-#ifdef __linux__
-  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-  if (asked != nullptr && asked[0] != 0) return;
-  std::string drivers;
-  if (HasVariable("DISPLAY")) drivers += "x11,";
-  if (HasVariable("WAYLAND_DISPLAY")) drivers += "wayland,";
-  drivers += "KMSDRM";
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
-#endif
-}
-
 // Started with no folder where there is no brick library: the platform's own level folder, if
 // it has one, made from the samples while it is missing or empty; the designer's once it
 // holds files, whatever they are.

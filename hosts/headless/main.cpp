@@ -3,8 +3,10 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -13,7 +15,9 @@
 #include "app/app.h"
 #include "atomic_file.h"
 #include "brickyard_version.h"
+#include "inside_folder.h"
 #include "one_line.h"
+#include "path_bytes.h"
 #include "platform/pc/machine.h"
 #include "png_file.h"
 #include "script.h"
@@ -23,22 +27,49 @@ namespace {
 
 const char kUsage[] =
     "usage: brickyard-headless [-C DIR] (--keys SCRIPT | --script FILE) [--trace FILE]\n"
+    "                          [--write-outside-folder]\n"
     "  -C DIR         work in DIR: Bricks.lst, bitmaps and levels are read and saved there\n"
     "  --keys SCRIPT  play the key script given as this argument\n"
-    "  --script FILE  play the key script in FILE\n"
+    "  --script FILE  play the key script in FILE (a regular file of at most 16 MiB)\n"
     "  --trace FILE   at the end, write the virtual PC's service counters to FILE as JSON\n"
+    "  --write-outside-folder\n"
+    "                 let shots and the trace be written outside their folder (DIR for\n"
+    "                 shots, the folder the command started in for the trace)\n"
     "  --version      the program's name and version\n"
     "  --help         this text\n"
     "The script is played exactly as the editor was designed: no status is shown, and a level\n"
     "left unsaved when the program ends is not kept (the window, brickyard, and the browser\n"
-    "page keep it as recovered-N.lvl and show the level's status).\n";
+    "page keep it as recovered-N.lvl and show the level's status).\n"
+    "A script is tokens separated by white space; # starts a comment to the end of the line.\n"
+    "  up down left right home end pgup pgdn ins del   the arrows and the keys beside them\n"
+    "  f1 ... f10  shift+f1 ... shift+f10              function keys (shift+f1 saves,\n"
+    "                                                  shift+f2 loads, f5 redraws)\n"
+    "  esc enter backspace tab space plus minus        those keys (plus, minus: + and -)\n"
+    "  byte:N      the character byte N (1..255)       ext:N   an extended key, scan code N\n"
+    "  \"text\"      one keystroke per byte of text      wait N  N keyboard tests with no key\n"
+    "  shot FILE   a 640 x 480 PNG of the screen as it stands\n"
+    "Key names may be given in any case. Example:\n"
+    "  brickyard-headless -C levels --keys 'plus space shift+f1 \"one.lvl\" enter'\n";
+
+// A script file larger than this is refused unread: no script of key steps comes near it.
+constexpr uintmax_t kMostScriptBytes = 16u << 20;
 
 std::vector<ScriptItem> Items;
 size_t Next = 0;
 long WaitLeft = 0;
 int Status = 0;
+bool WriteAnywhere = false;
+std::string WorkingFolder;
 
 void TakeShot(const std::string& path) {
+  if (!WriteAnywhere && !IsInsideFolder(WorkingFolder, path)) {
+    std::fprintf(stderr,
+                 "brickyard-headless: screenshot %s is outside the folder the script works in "
+                 "(--write-outside-folder allows it)\n",
+                 OneLine(path).c_str());
+    Status = 1;
+    return;
+  }
   std::vector<uint8_t> rgb(pc::kScreenWidth * pc::kScreenHeight * 3);
   pc::VisibleImageRgb(rgb.data());
   if (!WritePngRgb(path, pc::kScreenWidth, pc::kScreenHeight, rgb.data())) {
@@ -82,11 +113,54 @@ int Usage(const std::string& message) {
   return 2;
 }
 
+std::string Here() {
+  char here[PATH_MAX];
+  return getcwd(here, sizeof here) == nullptr ? "." : here;
+}
+
 std::string Absolute(const std::string& path) {
   if (path.empty() || path[0] == '/') return path;
-  char here[PATH_MAX];
-  if (getcwd(here, sizeof here) == nullptr) return path;
-  return std::string(here) + "/" + path;
+  return Here() + "/" + path;
+}
+
+// The script file's bytes: a regular file (never a device, a pipe or a folder, which could
+// be read without end) of at most kMostScriptBytes. False with the reason in *error.
+bool ReadScript(const std::string& name, std::string* keys, std::string* error) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path path = PathFromBytes(name);
+  const fs::file_status status = fs::status(path, ec);
+  if (ec || !fs::exists(status)) {
+    *error = "cannot read script " + name;
+    return false;
+  }
+  if (!fs::is_regular_file(status)) {
+    *error = "script " + name + " is not a regular file";
+    return false;
+  }
+  const uintmax_t size = fs::file_size(path, ec);
+  if (ec || size > kMostScriptBytes) {
+    *error = "script " + name + " is larger than 16 MiB";
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    *error = "cannot read script " + name;
+    return false;
+  }
+  // Read up to one byte past the limit, in case the file grew since its size was taken.
+  keys->resize(static_cast<size_t>(kMostScriptBytes) + 1);
+  in.read(keys->data(), static_cast<std::streamsize>(keys->size()));
+  if (in.bad()) {
+    *error = "cannot read script " + name;
+    return false;
+  }
+  keys->resize(static_cast<size_t>(in.gcount()));
+  if (keys->size() > kMostScriptBytes) {
+    *error = "script " + name + " is larger than 16 MiB";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -110,6 +184,10 @@ int main(int argc, char** argv) {
       std::puts("brickyard-headless " BRICKYARD_VERSION_TEXT);
       return 0;
     }
+    if (arg == "--write-outside-folder") {
+      WriteAnywhere = true;
+      continue;
+    }
     if (arg != "-C" && arg != "--keys" && arg != "--script" && arg != "--trace") {
       return Usage("unknown option '" + arg + "'");
     }
@@ -121,31 +199,25 @@ int main(int argc, char** argv) {
     if (arg == "--trace") traceFile = Absolute(value);
   }
   if (haveKeys == haveScript) return Usage("give exactly one of --keys and --script");
-  if (haveScript) {
-    std::ifstream in(scriptFile, std::ios::binary);
-    if (!in) return Usage("cannot read script " + scriptFile);
-    // A folder opens, and its first read throws.
-    try {
-      keys.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } catch (const std::ios_base::failure&) {
-      return Usage("cannot read script " + scriptFile);
-    }
-    if (in.bad()) return Usage("cannot read script " + scriptFile);
-  }
   std::string error;
+  if (haveScript && !ReadScript(scriptFile, &keys, &error)) return Usage(error);
   if (!ParseScript(keys, &Items, &error)) return Usage(error);
+  if (!traceFile.empty() && !WriteAnywhere && !IsInsideFolder(Here(), traceFile)) {
+    return Usage("trace " + traceFile +
+                 " is outside the folder the command started in (--write-outside-folder "
+                 "allows it)");
+  }
   if (!directory.empty() && chdir(directory.c_str()) != 0) {
     return Usage("cannot change to folder " + directory);
   }
+  WorkingFolder = Here();
 
   pc::PowerOn();
   pc::SetHostHook(OnHostEvent);
   ProgramEntry();
 
   if (!traceFile.empty()) {
-    std::FILE* trace = std::fopen(traceFile.c_str(), "wb");
-    if (trace == nullptr || std::fprintf(trace, "%s\n", pc::CountersJson().c_str()) < 0 ||
-        std::fclose(trace) != 0) {
+    if (!WriteFileAtomically(traceFile, pc::CountersJson() + "\n", &error)) {
       std::fprintf(stderr, "brickyard-headless: cannot write trace %s\n", traceFile.c_str());
       Status = 1;
     }

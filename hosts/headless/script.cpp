@@ -18,10 +18,10 @@ struct Named {
 const std::map<std::string, Named>& NamedKeys() {
   static const std::map<std::string, Named> keys = [] {
     std::map<std::string, Named> k = {
-        {"up", {0, 72}},    {"down", {0, 80}},   {"left", {0, 75}},      {"right", {0, 77}},
-        {"home", {0, 71}},  {"end", {0, 79}},    {"pgup", {0, 73}},      {"pgdn", {0, 81}},
-        {"ins", {0, 82}},   {"del", {0, 83}},    {"esc", {27, 1}},       {"enter", {13, 28}},
-        {"backspace", {8, 14}}, {"tab", {9, 15}}, {"space", {32, 57}},   {"plus", {43, 13}},
+        {"up", {0, 72}},        {"down", {0, 80}}, {"left", {0, 75}},   {"right", {0, 77}},
+        {"home", {0, 71}},      {"end", {0, 79}},  {"pgup", {0, 73}},   {"pgdn", {0, 81}},
+        {"ins", {0, 82}},       {"del", {0, 83}},  {"esc", {27, 1}},    {"enter", {13, 28}},
+        {"backspace", {8, 14}}, {"tab", {9, 15}},  {"space", {32, 57}}, {"plus", {43, 13}},
         {"minus", {45, 12}},
     };
     for (int n = 1; n <= 10; ++n) {
@@ -80,7 +80,8 @@ bool ParseScript(const std::string& text, std::vector<ScriptItem>* items, std::s
       i = close + 1;
       return true;
     }
-    while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i]))) *token += text[i++];
+    while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i])))
+      *token += text[i++];
     return true;
   };
 

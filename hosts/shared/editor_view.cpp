@@ -16,7 +16,7 @@ void ReadEditorView(EditorView* view) {
   view->scrollX = EditorState.scrollX;
   view->brush = EditorState.brush;
   view->brickCount = BrickCount;
-  view->promptMode = EditorClock.promptMode;
+  view->promptMode = static_cast<PromptMode>(EditorClock.promptMode);
   std::memcpy(view->promptText, PromptText, sizeof PromptText);
   view->promptText[sizeof view->promptText - 1] = 0;
   view->messageCode = EditorClock.messageCode;

@@ -5,13 +5,16 @@
 #include <array>
 #include <cstdint>
 
+// The editor's prompt, as its state records it (EditorClock.promptMode).
+enum class PromptMode : uint8_t { kClosed = 0, kSave = 1, kLoad = 2 };
+
 struct EditorView {
   std::array<uint8_t, 640> grid{};  // row by row, as a level file holds it
   int16_t cursorX = 0, cursorY = 0;
   int16_t scrollX = 0;  // first visible column
   int16_t brush = 0;    // 0 the eraser
   uint16_t brickCount = 0;
-  uint8_t promptMode = 0;    // 0 closed, 1 save, 2 load
+  PromptMode promptMode = PromptMode::kClosed;
   char promptText[32] = {};  // the name typed, zero-terminated
   uint8_t messageCode = 0;   // what the message line shows
   int16_t messageTimer = 0;  // frames left for it

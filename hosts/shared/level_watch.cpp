@@ -8,6 +8,7 @@
 #include "atomic_file.h"
 #include "brick_files.h"
 #include "file_identity.h"
+#include "text.h"
 
 namespace {
 
@@ -25,50 +26,9 @@ bool Holds(const std::string& file, const std::array<uint8_t, 640>& grid) {
   return file.size() == grid.size() && std::memcmp(file.data(), grid.data(), grid.size()) == 0;
 }
 
-// The length of the UTF-8 character at s[i] (2..4), 0 when none starts there.
-size_t Utf8Length(const std::string& s, size_t i) {
-  const auto byte = [&](size_t k) { return static_cast<uint8_t>(s[k]); };
-  const uint8_t lead = byte(i);
-  size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
-                  : lead >= 0xE0 && lead <= 0xEF ? 3
-                  : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                 : 0;
-  if (length == 0 || i + length > s.size()) return 0;
-  for (size_t k = 1; k < length; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-  }
-  // Overlong forms, surrogates and code points past U+10FFFF.
-  if (lead == 0xE0 && byte(i + 1) < 0xA0) return 0;
-  if (lead == 0xED && byte(i + 1) >= 0xA0) return 0;
-  if (lead == 0xF0 && byte(i + 1) < 0x90) return 0;
-  if (lead == 0xF4 && byte(i + 1) >= 0x90) return 0;
-  return length;
-}
-
 }  // namespace
 
-std::string ShownText(const std::string& bytes) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string shown;
-  for (size_t i = 0; i < bytes.size();) {
-    const auto byte = static_cast<uint8_t>(bytes[i]);
-    if (byte >= 32 && byte < 127) {
-      shown += bytes[i++];
-      continue;
-    }
-    const size_t length = byte >= 0x80 ? Utf8Length(bytes, i) : 0;
-    if (length != 0) {
-      shown.append(bytes, i, length);
-      i += length;
-      continue;
-    }
-    shown += "\\x";
-    shown += kHex[byte >> 4];
-    shown += kHex[byte & 15];
-    ++i;
-  }
-  return shown;
-}
+std::string ShownText(const std::string& bytes) { return EscapedText(bytes, TextKeeps::kUtf8); }
 
 LevelWatch::LevelWatch(std::string folder) {
   status_.folder = std::move(folder);
@@ -77,10 +37,11 @@ LevelWatch::LevelWatch(std::string folder) {
 
 bool LevelWatch::Observe(const EditorView& now) {
   if (now.brickCount != namesFor_) ReadBrickNames(now.brickCount);
-  if (seen_ && view_.promptMode != 0 && now.promptMode == 0) PromptClosed(now);
+  if (seen_ && view_.promptMode != PromptMode::kClosed && now.promptMode == PromptMode::kClosed)
+    PromptClosed(now);
   // The save prompt's file as it is while its name is typed, to tell a save from an Esc.
-  if (now.promptMode == 1 &&
-      (!seen_ || view_.promptMode != 1 || std::strcmp(now.promptText, view_.promptText) != 0)) {
+  if (now.promptMode == PromptMode::kSave && (!seen_ || view_.promptMode != PromptMode::kSave ||
+                                              std::strcmp(now.promptText, view_.promptText) != 0)) {
     typedIdentity_ = IdentifyFile(now.promptText);
   }
   view_ = now;
@@ -99,8 +60,9 @@ void LevelWatch::PromptClosed(const EditorView& now) {
     return;
   }
   if (!Holds(ReadLevel(name), now.grid)) return;  // Esc (or the file changed since)
-  if (view_.promptMode == 1 && IdentifyFile(name) == typedIdentity_) return;           // Esc
-  if (view_.promptMode == 2 && now.redrawMode != 1 && now.grid == view_.grid) return;  // Esc
+  if (view_.promptMode == PromptMode::kSave && IdentifyFile(name) == typedIdentity_) return;  // Esc
+  if (view_.promptMode == PromptMode::kLoad && now.redrawMode != 1 && now.grid == view_.grid)
+    return;  // Esc
   saved_ = now.grid;
   savedName_ = name;
   message_.clear();
@@ -131,7 +93,7 @@ void LevelWatch::Kept(const std::string& name) {
 
 bool LevelWatch::Refresh() {
   const bool unsaved = view_.grid != saved_;
-  const bool promptOpen = view_.promptMode != 0;
+  const bool promptOpen = view_.promptMode != PromptMode::kClosed;
   const char* typed = promptOpen ? view_.promptText : "";
   if (!dirty_ && unsaved == status_.unsaved && view_.cursorX == status_.cursorX &&
       view_.cursorY == status_.cursorY && view_.scrollX == status_.firstColumn &&
@@ -169,8 +131,8 @@ bool LevelWatch::Refresh() {
     text += " · brush " + std::to_string(s.brush);
     if (!s.brickName.empty()) text += ": " + ShownText(s.brickName);
   }
-  if (s.promptMode != 0) {
-    text += s.promptMode == 1 ? " · Save:" : " · Load:";
+  if (s.promptMode != PromptMode::kClosed) {
+    text += s.promptMode == PromptMode::kSave ? " · Save:" : " · Load:";
     if (!s.typed.empty()) text += " " + ShownText(s.typed);
   }
   if (!s.message.empty()) text += " · " + ShownText(s.message);

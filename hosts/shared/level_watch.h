@@ -1,7 +1,8 @@
 // What a window host knows of the level beside the editor's own screen: the level on
 // screen (the system's grid) against the one last saved or loaded in this run (found in
 // the level files the program wrote and read in the folder), and the status line that
-// says where the designer is. Standard library only: the desktop and browser hosts share it.
+// says where the designer is. On common/ and library/ only: the desktop and browser hosts
+// share it.
 #pragma once
 
 #include <array>
@@ -21,10 +22,10 @@ struct LevelStatus {
   int firstColumn = 0;    // columns firstColumn .. firstColumn + 19 of 32 are in view
   int brush = 0;          // 0 the eraser, n the n-th brick of Bricks.lst
   std::string brickName;  // the brush's brick file as Bricks.lst names it; "" when not known
-  int promptMode = 0;     // 0 closed, 1 save, 2 load
-  std::string typed;      // while the prompt is open, the name typed so far
-  std::string message;    // the last message with its file ("File Doesn't Exist: nope.lvl"),
-                          // until the next save or load; "" when none
+  PromptMode promptMode = PromptMode::kClosed;
+  std::string typed;    // while the prompt is open, the name typed so far
+  std::string message;  // the last message with its file ("File Doesn't Exist: nope.lvl"),
+                        // until the next save or load; "" when none
   bool operator==(const LevelStatus&) const = default;
 };
 

@@ -7,10 +7,34 @@
 
 enum class NamedKey : uint8_t {
   None,  // a key with no name here: only its text, if any, counts
-  Escape, Enter, KeypadEnter, Backspace, Tab, Space,
-  Up, Down, Left, Right, Home, End, PageUp, PageDown, Insert, Delete,
-  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10,
-  KeypadPlus, KeypadMinus,
+  Escape,
+  Enter,
+  KeypadEnter,
+  Backspace,
+  Tab,
+  Space,
+  Up,
+  Down,
+  Left,
+  Right,
+  Home,
+  End,
+  PageUp,
+  PageDown,
+  Insert,
+  Delete,
+  F1,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  KeypadPlus,
+  KeypadMinus,
 };
 
 struct HostKey {

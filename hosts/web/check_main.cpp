@@ -12,6 +12,12 @@
 //                   RGB) as the screen shows it, /pictures/bricks.txt its rows, one line a
 //                   code; /pictures/N.png the picture of the Nth LEVEL (1024 x 320), none
 //                   for a file that is no level, with the tool's reason on standard output.
+//   names           the file-name rule of common/file_names.h on the names in /names.in,
+//                   separated by NUL bytes: one line a name on standard output, in their
+//                   order, "KEYWORD<tab>EARLIER<tab>TEXT": KEYWORD "taken" or why the name is
+//                   refused, EARLIER the index (from 0) of an earlier name that differs from
+//                   it only in case (one file on a disk that ignores case) or -1, TEXT the
+//                   refusal's words.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -25,6 +31,7 @@
 #include "display/display.h"
 #include "draw/draw.h"
 #include "editor_library.h"
+#include "file_names.h"
 #include "level_file.h"
 #include "level_picture.h"
 #include "library_check.h"
@@ -44,8 +51,10 @@ int Check(bool json) {
   }
   std::string looked;
   const LibraryReport report = CheckLibrary(LibraryFolder("", {}, &looked), looked);
-  const int status = PrintLibraryReport(report, json ? ReportForm::kJson : ReportForm::kText, &error);
-  if (status == 2 && !json) std::printf("brickyard-level: %s\n", error.c_str());
+  const int status =
+      PrintLibraryReport(report, json ? ReportForm::kJson : ReportForm::kText, &error);
+  if (status == static_cast<int>(CheckStatus::kNotChecked) && !json)
+    std::printf("brickyard-level: %s\n", error.c_str());
   return status;
 }
 
@@ -116,12 +125,41 @@ int Pictures(int count, char** levels) {
   return status;
 }
 
+int Names() {
+  std::string bytes, error;
+  if (!ReadWholeFile("/names.in", &bytes, &error)) {
+    std::printf("%s\n", error.c_str());
+    return 2;
+  }
+  std::vector<std::string> names, folded;
+  for (size_t start = 0; start <= bytes.size();) {
+    size_t end = bytes.find('\0', start);
+    if (end == std::string::npos) end = bytes.size();
+    names.push_back(bytes.substr(start, end - start));
+    start = end + 1;
+  }
+  if (!bytes.empty() && bytes.back() == '\0') names.pop_back();
+  for (const std::string& name : names) {
+    const FileNameRefusal refusal = CheckFileName(name);
+    const std::string fold = CaseFolded(name);
+    int earlier = -1;
+    for (size_t k = 0; k < folded.size() && earlier < 0; ++k) {
+      if (folded[k] == fold) earlier = static_cast<int>(k);
+    }
+    folded.push_back(fold);
+    std::printf("%s\t%d\t%s\n", refusal.refused() ? refusal.keyword.c_str() : "taken", earlier,
+                refusal.text.c_str());
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   umask(022);  // Emscripten starts a program with 0777, which would leave its files unreadable
   const char* command = argc > 1 ? argv[1] : "";
-  const int status = std::strcmp(command, "brick") == 0 ? Brick()
+  const int status = std::strcmp(command, "brick") == 0   ? Brick()
+                     : std::strcmp(command, "names") == 0 ? Names()
                      : std::strcmp(command, "pictures") == 0
                          ? Pictures(argc - 2, argv + 2)
                          : Check(std::strcmp(command, "json") == 0);

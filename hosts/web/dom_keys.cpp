@@ -3,6 +3,9 @@
 #include "dom_keys.h"
 
 #include <cstring>
+#include <string>
+
+#include "text.h"
 
 namespace {
 
@@ -12,18 +15,30 @@ struct Name {
 };
 
 const Name kNamedKeys[] = {
-    {"Escape", NamedKey::Escape},     {"Enter", NamedKey::Enter},
-    {"Backspace", NamedKey::Backspace}, {"Tab", NamedKey::Tab},
-    {"ArrowUp", NamedKey::Up},        {"ArrowDown", NamedKey::Down},
-    {"ArrowLeft", NamedKey::Left},    {"ArrowRight", NamedKey::Right},
-    {"Home", NamedKey::Home},         {"End", NamedKey::End},
-    {"PageUp", NamedKey::PageUp},     {"PageDown", NamedKey::PageDown},
-    {"Insert", NamedKey::Insert},     {"Delete", NamedKey::Delete},
-    {"F1", NamedKey::F1},             {"F2", NamedKey::F2},
-    {"F3", NamedKey::F3},             {"F4", NamedKey::F4},
-    {"F5", NamedKey::F5},             {"F6", NamedKey::F6},
-    {"F7", NamedKey::F7},             {"F8", NamedKey::F8},
-    {"F9", NamedKey::F9},             {"F10", NamedKey::F10},
+    {"Escape", NamedKey::Escape},
+    {"Enter", NamedKey::Enter},
+    {"Backspace", NamedKey::Backspace},
+    {"Tab", NamedKey::Tab},
+    {"ArrowUp", NamedKey::Up},
+    {"ArrowDown", NamedKey::Down},
+    {"ArrowLeft", NamedKey::Left},
+    {"ArrowRight", NamedKey::Right},
+    {"Home", NamedKey::Home},
+    {"End", NamedKey::End},
+    {"PageUp", NamedKey::PageUp},
+    {"PageDown", NamedKey::PageDown},
+    {"Insert", NamedKey::Insert},
+    {"Delete", NamedKey::Delete},
+    {"F1", NamedKey::F1},
+    {"F2", NamedKey::F2},
+    {"F3", NamedKey::F3},
+    {"F4", NamedKey::F4},
+    {"F5", NamedKey::F5},
+    {"F6", NamedKey::F6},
+    {"F7", NamedKey::F7},
+    {"F8", NamedKey::F8},
+    {"F9", NamedKey::F9},
+    {"F10", NamedKey::F10},
 };
 
 // The keypad's own keys; with NumLock off its digits arrive named (ArrowUp, Home...)
@@ -36,19 +51,10 @@ const Name kKeypadCodes[] = {
 
 // The one code point of a UTF-8 string, 0 when the string holds none or more than one.
 uint32_t SingleCodePoint(const char* text) {
-  const auto* s = reinterpret_cast<const unsigned char*>(text);
-  if (s[0] == 0) return 0;
-  int extra = 0;
-  uint32_t point = s[0];
-  if (point >= 0xF0 && point < 0xF8) extra = 3, point &= 0x07;
-  else if (point >= 0xE0) extra = 2, point &= 0x0F;
-  else if (point >= 0xC0) extra = 1, point &= 0x1F;
-  else if (point >= 0x80) return 0;
-  for (int i = 1; i <= extra; ++i) {
-    if ((s[i] & 0xC0) != 0x80) return 0;
-    point = (point << 6) | (s[i] & 0x3F);
-  }
-  return s[extra + 1] == 0 ? point : 0;
+  const std::string s = text;
+  if (s.empty()) return 0;
+  const Utf8Character c = DecodeUtf8At(s, 0);
+  return c.length == s.size() ? c.point : 0;
 }
 
 }  // namespace

@@ -48,32 +48,40 @@ EditorView View;
 std::string KeptText;  // what the last keeping of the level said, for the page
 
 // page.js keeps these: the display's refreshes, the painted canvas, the folder.
-EM_JS(void, PagePresent, (const uint32_t* rgba, int left, int top, int right, int bottom), {
-  Module.brickyardPage.present(HEAPU8.buffer, rgba, left, top, right, bottom);
-});
-EM_ASYNC_JS(void, PageAwaitRefresh, (double timeoutMs), {
-  await Module.brickyardPage.nextRefresh(timeoutMs);
-});
-EM_JS(void, PageProgramEnded, (const char* console), {
-  Module.brickyardPage.programEnded(UTF8ToString(console));
-});
-EM_JS(void, PageStatusChanged, (const char* text, int unsaved, const char* levelName, int x, int y,
-                                int firstColumn, int brush, const char* brickName, const char* typed,
-                                const char* message, int promptMode, const uint8_t* grid), {
-  Module.brickyardPage.statusChanged({
-    text: UTF8ToString(text), unsaved: !!unsaved, levelName: UTF8ToString(levelName),
-    cursor: {x: x, y: y}, firstColumn: firstColumn, brush: brush, brickName: UTF8ToString(brickName),
-    typed: UTF8ToString(typed), message: UTF8ToString(message), promptMode: promptMode,
-    grid: HEAPU8.slice(grid, grid + 640),
-  });
-});
+EM_JS(void, PagePresent, (const uint32_t* rgba, int left, int top, int right, int bottom),
+      { Module.brickyardPage.present(HEAPU8.buffer, rgba, left, top, right, bottom); });
+EM_ASYNC_JS(void, PageAwaitRefresh, (double timeoutMs),
+            { await Module.brickyardPage.nextRefresh(timeoutMs); });
+EM_JS(void, PageProgramEnded, (const char* console),
+      { Module.brickyardPage.programEnded(UTF8ToString(console)); });
+EM_JS(void, PageStatusChanged,
+      (const char* text, int unsaved, const char* levelName, int x, int y, int firstColumn,
+       int brush, const char* brickName, const char* typed, const char* message,
+       const uint8_t* grid),
+      {
+        Module.brickyardPage.statusChanged({
+          text : UTF8ToString(text),
+          unsaved : !!unsaved,
+          levelName : UTF8ToString(levelName),
+          cursor : {x : x, y : y},
+          firstColumn : firstColumn,
+          brush : brush,
+          brickName : UTF8ToString(brickName),
+          typed : UTF8ToString(typed),
+          message : UTF8ToString(message),
+          grid : HEAPU8.slice(grid, grid + 640),
+        });
+      });
 // The numbered names (recovered-N.lvl) are chosen while no other tab of the page chooses
 // one, with the folder as the other tabs left it; the file is stored before the next may.
 EM_ASYNC_JS(void, PageChooseNames, (), { await Module.brickyardFolder.chooseNames(); });
 EM_ASYNC_JS(void, PageNamesChosen, (), { await Module.brickyardFolder.namesChosen(); });
 EM_JS(void, PageLevelKept, (int outcome, const char* name, const char* text), {
-  Module.brickyardPage.levelKept({outcome: ['nothing', 'there', 'written', 'failed'][outcome],
-                                  name: UTF8ToString(name), text: UTF8ToString(text)});
+  Module.brickyardPage.levelKept({
+    outcome : [ 'nothing', 'there', 'written', 'failed' ][outcome],
+    name : UTF8ToString(name),
+    text : UTF8ToString(text)
+  });
 });
 
 // The canvas gets the rectangle around the pixels that changed: the card's picture is
@@ -145,8 +153,8 @@ void AwaitRefresh() {
 }
 
 void FeedKeyboard() {
-  while (!QueuedKeys.empty() && pc::PushKeystroke(QueuedKeys.front().character,
-                                                  QueuedKeys.front().scanCode)) {
+  while (!QueuedKeys.empty() &&
+         pc::PushKeystroke(QueuedKeys.front().character, QueuedKeys.front().scanCode)) {
     QueuedKeys.pop_front();
   }
 }

@@ -48,7 +48,7 @@ target_link_libraries(web_png PUBLIC web_zlib)
 # writer, its level reader).
 add_library(web_png_brick STATIC ${PROJECT_SOURCE_DIR}/library/png_brick.cpp)
 target_include_directories(web_png_brick PUBLIC ${PROJECT_SOURCE_DIR}/library)
-target_link_libraries(web_png_brick PUBLIC web_png)
+target_link_libraries(web_png_brick PUBLIC web_png brickyard_system)
 add_library(web_level_picture STATIC ${PROJECT_SOURCE_DIR}/library/level_picture.cpp)
 target_link_libraries(web_level_picture PUBLIC brickyard_check brickyard_one_line web_png)
 

@@ -34,8 +34,10 @@ void StartUp() {
 
 void RunPhases() {
   while (RunState != 0) {
-    if (RunState == 1) RunIntro();
-    else if (RunState == 2) RunEditor();
+    if (RunState == 1)
+      RunIntro();
+    else if (RunState == 2)
+      RunEditor();
   }
 }
 

@@ -5,15 +5,6 @@
 #include "palette/palette.h"
 #include "platform/pc_services.h"
 
-namespace {
-
-constexpr int32_t kHeightLowByte = 22;  // low byte of the BMP height field
-constexpr int32_t kPixelsOffset = 54;   // 14-byte file header + 40-byte information header
-constexpr uint16_t kShortPixels = 512;
-constexpr uint16_t kTallPixels = 1024;
-
-}  // namespace
-
 // Only byte 22 and the pixels from byte 54 are read. What a file lacks reads as 0: a
 // missing height byte makes a tall brick, missing pixels are black. A name that does not
 // open (missing, a folder) still takes its place in the list as a blank 32 x 16 brick,
@@ -26,11 +17,11 @@ void LoadBrickBitmap(const char* name) {
   }
 
   FileStream* stream = StreamOpen(name, "rb");
-  uint16_t pixels = kShortPixels;
+  uint16_t pixels = kNormalBrickPixels;
   if (stream != nullptr) {
     uint8_t height = 0;
-    if (StreamSeek(stream, kHeightLowByte) == 0) StreamRead(&height, 1, 1, stream);
-    pixels = height == 16 ? kShortPixels : kTallPixels;
+    if (StreamSeek(stream, kBmpHeightByte) == 0) StreamRead(&height, 1, 1, stream);
+    pixels = height == 16 ? kNormalBrickPixels : kTallBrickPixels;
   }
 
   if (uint32_t{PixelFill} + pixels > kPixelStoreBytes) {  // does not fit: neither do later ones
@@ -39,13 +30,13 @@ void LoadBrickBitmap(const char* name) {
     return;
   }
 
-  BrickTable[BrickCount] = static_cast<uint16_t>(PixelFill | (pixels == kTallPixels ? 1 : 0));
+  BrickTable[BrickCount] = static_cast<uint16_t>(PixelFill | (pixels == kTallBrickPixels ? 1 : 0));
   uint8_t* out = PixelStore + PixelFill;
   if (stream == nullptr) {
     std::memset(out, 0, pixels);
   } else {
-    uint8_t triples[kTallPixels * 3] = {};
-    if (StreamSeek(stream, kPixelsOffset) == 0) StreamRead(triples, 1, pixels * 3u, stream);
+    uint8_t triples[kTallBrickPixels * 3] = {};
+    if (StreamSeek(stream, kBmpPixelStart) == 0) StreamRead(triples, 1, pixels * 3u, stream);
     StreamClose(stream);
     for (uint16_t i = 0; i < pixels; ++i) {
       const uint8_t blue = triples[3 * i];

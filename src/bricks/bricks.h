@@ -7,6 +7,16 @@
 constexpr uint32_t kPixelStoreBytes = 65536;
 constexpr uint16_t kListBufferBytes = 4096;
 
+// A name of the list is at most this many bytes; a longer run is cut after them.
+constexpr int kBrickNameBytes = 32;
+// What the bitmap loader reads of a brick file: the low byte of the BMP height field (16
+// makes a normal brick, any other value a tall one), and 3 bytes a pixel (blue, green, red)
+// from the end of the 14-byte file header and the 40-byte information header.
+constexpr int32_t kBmpHeightByte = 22;
+constexpr int32_t kBmpPixelStart = 54;
+constexpr uint16_t kNormalBrickPixels = 512;  // 32 x 16
+constexpr uint16_t kTallBrickPixels = 1024;   // 32 x 32
+
 // Per brick: offset of its pixels in PixelStore (a multiple of 512), bit 0 set when tall.
 extern uint16_t BrickTable[256];
 extern uint16_t BrickCount;

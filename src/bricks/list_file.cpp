@@ -6,7 +6,6 @@ namespace {
 
 constexpr uint8_t kSemicolon = 59;
 constexpr uint8_t kCarriageReturn = 13;
-constexpr int kNameBytes = 32;
 
 // Where the scan stands between two bytes; it carries over from one buffer load to the next.
 enum class Scan : uint8_t { TokenStart, Comment, Name };
@@ -14,7 +13,7 @@ enum class Scan : uint8_t { TokenStart, Comment, Name };
 struct Scanner {
   Scan state = Scan::TokenStart;
   int length = 0;
-  char name[kNameBytes + 1] = {};
+  char name[kBrickNameBytes + 1] = {};
 };
 
 void EndName(Scanner* scan) {
@@ -30,7 +29,7 @@ void ScanByte(Scanner* scan, uint8_t byte) {
       EndName(scan);
       return;
     }
-    if (scan->length < kNameBytes) {
+    if (scan->length < kBrickNameBytes) {
       scan->name[scan->length++] = static_cast<char>(byte);
       return;
     }

@@ -8,7 +8,6 @@
 
 namespace {
 
-
 constexpr uint8_t kEraserColour = 7;
 constexpr uint8_t kBrushNumberColour = 5;
 constexpr uint8_t kCountColour = 13;

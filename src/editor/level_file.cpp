@@ -1,4 +1,5 @@
 // Level files: exactly 640 raw bytes, the grid row by row, with no header.
+#include <cstdint>
 #include <cstring>
 
 #include "editor/editor.h"
@@ -8,24 +9,30 @@ namespace {
 
 // The prompt drops spaces, so no name typed there can be a temporary file of a save.
 constexpr const char* kTemporarySuffix = " ~save";
-constexpr int kTemporaryTries = 10;
 
-// A name beside the target that names no existing file: "<name> ~save", "<name> ~save1", ...
+// A name beside the target that names no existing file: "<name> ~save", "<name> ~save1", ...,
+// with as many digits as the buffer holds, so that no number of files left over by other
+// programs can use up the names.
 bool PickTemporaryName(const char* name, char* temporary, size_t size) {
-  for (int attempt = 0; attempt < kTemporaryTries; ++attempt) {
-    const size_t length = std::strlen(name);
-    const size_t suffixLength = std::strlen(kTemporarySuffix);
-    if (length + suffixLength + 2 > size) return false;
-    std::memcpy(temporary, name, length);
-    std::memcpy(temporary + length, kTemporarySuffix, suffixLength);
-    size_t end = length + suffixLength;
-    if (attempt != 0) temporary[end++] = static_cast<char>('0' + attempt);
-    temporary[end] = 0;
+  const size_t length = std::strlen(name);
+  const size_t suffixLength = std::strlen(kTemporarySuffix);
+  if (length + suffixLength + 2 > size) return false;
+  std::memcpy(temporary, name, length);
+  std::memcpy(temporary + length, kTemporarySuffix, suffixLength);
+  const size_t start = length + suffixLength;
+  for (uint64_t attempt = 0;; ++attempt) {
+    char digits[24];
+    size_t count = 0;
+    for (uint64_t rest = attempt; rest != 0; rest /= 10) {
+      digits[count++] = static_cast<char>('0' + rest % 10);
+    }
+    if (start + count + 1 > size) return false;
+    for (size_t i = 0; i < count; ++i) temporary[start + i] = digits[count - 1 - i];
+    temporary[start + count] = 0;
     const int handle = HandleOpenReadOnly(temporary);
     if (handle < 0) return true;
     HandleClose(handle);
   }
-  return false;
 }
 
 // Writes the grid to a fresh file and makes it complete on the disk; false on any fault.

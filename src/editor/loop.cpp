@@ -23,7 +23,6 @@ constexpr uint8_t kScanDown = 80;
 constexpr uint8_t kScanShiftF1 = 84;
 constexpr uint8_t kScanShiftF2 = 85;
 
-
 // Bounds are tested before the change, so each value stops at its end of the range.
 void ApplyExtendedKey(uint8_t scanCode) {
   EditorStateRecord& s = EditorState;

@@ -88,11 +88,11 @@ uint8_t MatchColour(ColourKey key) {
   }
 
   // Entry 255 is never claimed: once PaletteFill reaches it, every colour takes its nearest.
-  if (PaletteFill != 255 && (nearest >> 8) > 4) {
+  if (PaletteFill != 255 && (nearest >> 8) > kClaimDistance) {
     Palette[PaletteFill][0] = MatchedPalette[PaletteFill][0] = static_cast<uint8_t>(red);
     Palette[PaletteFill][1] = MatchedPalette[PaletteFill][1] = static_cast<uint8_t>(green);
     Palette[PaletteFill][2] = MatchedPalette[PaletteFill][2] = static_cast<uint8_t>(blue);
-    nearest = PaletteFill;  // distance 0: every other entry is more than 4 away
+    nearest = PaletteFill;  // distance 0: every other entry is farther than kClaimDistance
     MatchedFill = ++PaletteFill;
   }
   record = {nearest, MatchRound, PaletteFill};

@@ -16,5 +16,8 @@ extern const uint8_t DefaultColours[8][3];
 void InitDefaultPalette();
 // All 256 entries to the DAC: mask, index 0, then 768 data bytes.
 void UploadPalette();
+// A colour whose nearest entry lies farther than this (the squared distance on the 6-bit
+// scale) claims an entry of its own while one is left.
+constexpr int32_t kClaimDistance = 4;
 // The brick loader, once a pixel: the nearest entry, or a newly claimed one.
 uint8_t MatchColour(ColourKey key);

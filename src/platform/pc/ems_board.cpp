@@ -32,9 +32,9 @@ struct PageAligned {
   template <typename U>
   PageAligned(const PageAligned<U>&) {}
   T* allocate(size_t n) {
-    return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t{kHostPageBytes}));
+    return static_cast<T*>(::operator new (n * sizeof(T), std::align_val_t{kHostPageBytes}));
   }
-  void deallocate(T* p, size_t) { ::operator delete(p, std::align_val_t{kHostPageBytes}); }
+  void deallocate(T* p, size_t) { ::operator delete (p, std::align_val_t{kHostPageBytes}); }
   friend bool operator==(const PageAligned&, const PageAligned&) { return true; }
   friend bool operator!=(const PageAligned&, const PageAligned&) { return false; }
 };
@@ -157,8 +157,10 @@ uint8_t Int67_41_GetPageFrame(uint16_t* segment) {
 uint8_t Int67_43_AllocatePages(uint16_t pageCount, uint16_t* handle) {
   ++Count.ems43;
   uint8_t status = kEmsOk;
-  if (pageCount == 0) status = kEmsZeroPagesRequested;
-  else if (pageCount > pc::FreePages) status = kEmsNotEnoughPages;
+  if (pageCount == 0)
+    status = kEmsZeroPagesRequested;
+  else if (pageCount > pc::FreePages)
+    status = kEmsNotEnoughPages;
   if (status != kEmsOk) {
     ++Count.emsRefused;
     return status;
@@ -178,9 +180,12 @@ uint8_t Int67_43_AllocatePages(uint16_t pageCount, uint16_t* handle) {
 uint8_t Int67_44_MapHandlePage(uint8_t physicalPage, uint16_t logicalPage, uint16_t handle) {
   ++Count.ems44;
   uint8_t status = kEmsOk;
-  if (pc::Handles.count(handle) == 0) status = kEmsInvalidHandle;
-  else if (physicalPage >= pc::kPhysicalPages) status = kEmsPhysicalPageOutOfRange;
-  else if (pc::Backing(handle, logicalPage) == nullptr) status = kEmsLogicalPageOutOfRange;
+  if (pc::Handles.count(handle) == 0)
+    status = kEmsInvalidHandle;
+  else if (physicalPage >= pc::kPhysicalPages)
+    status = kEmsPhysicalPageOutOfRange;
+  else if (pc::Backing(handle, logicalPage) == nullptr)
+    status = kEmsLogicalPageOutOfRange;
   if (status != kEmsOk) {
     ++Count.emsRefused;  // the physical page keeps showing what it showed
     return status;

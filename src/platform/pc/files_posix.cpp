@@ -15,23 +15,15 @@ static bool IsRegularFile(int fd) {
   return fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
 }
 
-std::FILE* HostOpenStream(const char* name, bool write) {
-  int fd;
-  if (write) {
-    // Refuse to open anything but a regular file (or a new one) before truncating it.
-    struct stat info;
-    if (stat(name, &info) == 0 && !S_ISREG(info.st_mode)) return nullptr;
-    fd = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  } else {
-    fd = open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  }
+std::FILE* HostOpenStream(const char* name) {
+  const int fd = open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return nullptr;
   if (!IsRegularFile(fd)) {
     close(fd);
     return nullptr;
   }
-  if (!write) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  std::FILE* file = fdopen(fd, write ? "wb" : "rb");
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::FILE* file = fdopen(fd, "rb");
   if (file == nullptr) close(fd);
   return file;
 }

@@ -1,6 +1,6 @@
 // The virtual PC's files on Windows. Names go through WindowsNameFromBytes (UTF-8, else code
-// page 437; a name Windows would change or cannot hold opens nothing), files open with
-// CreateFileW and count only when they are disk files, and a save replaces its target with
+// page 437; a name Windows would change or cannot hold opens nothing), files open for reading
+// with CreateFileW and count only when they are disk files, and a save replaces its target with
 // MoveFileExW, which with MOVEFILE_WRITE_THROUGH returns once the rename is on the disk.
 #include <fcntl.h>
 #include <io.h>
@@ -13,38 +13,36 @@
 
 namespace pc {
 
-static HANDLE OpenRegular(const char* name, bool write) {
+static HANDLE OpenRegular(const char* name) {
   std::wstring wide;
   if (!WindowsNameFromBytes(name, &wide)) return INVALID_HANDLE_VALUE;
   // Shared as a POSIX file is: others may read, write, rename or delete it meanwhile.
   const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-  HANDLE file = CreateFileW(wide.c_str(), write ? GENERIC_WRITE : GENERIC_READ, share, nullptr,
-                            write ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return file;
   BY_HANDLE_FILE_INFORMATION info;
   const bool regular = GetFileType(file) == FILE_TYPE_DISK &&
                        GetFileInformationByHandle(file, &info) != 0 &&
                        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-  // Emptied only once it is known to be a file.
-  if (!regular || (write && SetEndOfFile(file) == 0)) {
+  if (!regular) {
     CloseHandle(file);
     return INVALID_HANDLE_VALUE;
   }
   return file;
 }
 
-static int HandleToDescriptor(HANDLE file, bool write) {
+static int HandleToDescriptor(HANDLE file) {
   if (file == INVALID_HANDLE_VALUE) return -1;
-  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file),
-                                 (write ? _O_WRONLY : _O_RDONLY) | _O_BINARY);
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDONLY | _O_BINARY);
   if (fd < 0) CloseHandle(file);
   return fd;
 }
 
-std::FILE* HostOpenStream(const char* name, bool write) {
-  const int fd = HandleToDescriptor(OpenRegular(name, write), write);
+std::FILE* HostOpenStream(const char* name) {
+  const int fd = HandleToDescriptor(OpenRegular(name));
   if (fd < 0) return nullptr;
-  std::FILE* file = _fdopen(fd, write ? "wb" : "rb");
+  std::FILE* file = _fdopen(fd, "rb");
   if (file == nullptr) _close(fd);
   return file;
 }
@@ -55,7 +53,7 @@ int HostFlushStream(std::FILE* file) {
   return FlushFileBuffers(handle) != 0 ? 0 : -1;
 }
 
-int HostOpenHandle(const char* name) { return HandleToDescriptor(OpenRegular(name, false), false); }
+int HostOpenHandle(const char* name) { return HandleToDescriptor(OpenRegular(name)); }
 
 int64_t HostHandleLength(int handle) {
   const intptr_t os = _get_osfhandle(handle);

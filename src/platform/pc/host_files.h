@@ -1,7 +1,8 @@
 // The host's file system under the virtual PC's file services (files.cpp): one file for each
 // host family, files_posix.cpp and files_windows.cpp, picked by the build. Names are the
 // program's bytes. Only regular files open, in binary mode: a folder, a device or a pipe
-// named as a file, or a name the host cannot hold, fails as a missing file does.
+// named as a file, or a name the host cannot hold, fails as a missing file does. Files are
+// written through common/'s temporaries (atomic_file.h), never by opening a name.
 #pragma once
 
 #include <cstdint>
@@ -10,8 +11,8 @@
 
 namespace pc {
 
-// A stream on a regular file, for reading or for writing (made, or emptied); null on failure.
-std::FILE* HostOpenStream(const char* name, bool write);
+// A stream for reading on a regular file; null on failure.
+std::FILE* HostOpenStream(const char* name);
 // The stream's data handed to the disk; 0 on success.
 int HostFlushStream(std::FILE* file);
 // A read-only handle on a regular file; -1 on failure.

@@ -44,9 +44,7 @@ bool PushKeystroke(uint8_t character, uint8_t scanCode) {
   return true;
 }
 
-size_t KeystrokesWaiting() {
-  return static_cast<size_t>((Tail - Head + kRingWords) % kRingWords);
-}
+size_t KeystrokesWaiting() { return static_cast<size_t>((Tail - Head + kRingWords) % kRingWords); }
 
 }  // namespace pc
 

@@ -56,20 +56,22 @@ void RestoreMachine(const MachineState& state) {
 std::string CountersJson() {
   const Counters& c = Count;
   char text[1024];
-  std::snprintf(text, sizeof text,
-                "{\"ems\":{\"41h\":%" PRIu64 ",\"43h\":%" PRIu64 ",\"44h\":%" PRIu64
-                ",\"45h\":%" PRIu64 ",\"refused\":%" PRIu64 ",\"page_copies\":%" PRIu64
-                ",\"pages_allocated\":%" PRIu64 "},"
-                "\"vesa\":{\"4F02h\":%" PRIu64 ",\"4F05h\":%" PRIu64 ",\"bank_copies\":%" PRIu64
-                "},\"bios_video_00h\":%" PRIu64 ","
-                "\"ports\":{\"3C6h\":%" PRIu64 ",\"3C8h\":%" PRIu64 ",\"3C9h\":%" PRIu64
-                ",\"other\":%" PRIu64 "},"
-                "\"key_tests\":%" PRIu64 ",\"key_reads\":%" PRIu64 ","
-                "\"far_heap\":{\"allocations\":%" PRIu64 ",\"releases\":%" PRIu64 "}}",
-                c.ems41, c.ems43, c.ems44, c.ems45, c.emsRefused, c.emsPageCopies,
-                c.emsPagesAllocated, c.vesa4F02, c.vesa4F05, c.bankCopies, c.bios00, c.port3C6,
-                c.port3C8, c.port3C9, c.portOther, c.keyTests, c.keyReads, c.farAllocs,
-                c.farFrees);
+  std::snprintf(
+      text, sizeof text,
+      "{\"ems\":{\"41h\":%" PRIu64 ",\"43h\":%" PRIu64 ",\"44h\":%" PRIu64 ",\"45h\":%" PRIu64
+      ",\"refused\":%" PRIu64 ",\"page_copies\":%" PRIu64 ",\"pages_allocated\":%" PRIu64
+      "},"
+      "\"vesa\":{\"4F02h\":%" PRIu64 ",\"4F05h\":%" PRIu64 ",\"bank_copies\":%" PRIu64
+      "},\"bios_video_00h\":%" PRIu64
+      ","
+      "\"ports\":{\"3C6h\":%" PRIu64 ",\"3C8h\":%" PRIu64 ",\"3C9h\":%" PRIu64 ",\"other\":%" PRIu64
+      "},"
+      "\"key_tests\":%" PRIu64 ",\"key_reads\":%" PRIu64
+      ","
+      "\"far_heap\":{\"allocations\":%" PRIu64 ",\"releases\":%" PRIu64 "}}",
+      c.ems41, c.ems43, c.ems44, c.ems45, c.emsRefused, c.emsPageCopies, c.emsPagesAllocated,
+      c.vesa4F02, c.vesa4F05, c.bankCopies, c.bios00, c.port3C6, c.port3C8, c.port3C9, c.portOther,
+      c.keyTests, c.keyReads, c.farAllocs, c.farFrees);
   return text;
 }
 

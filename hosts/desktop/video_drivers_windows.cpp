@@ -1,0 +1,4 @@
+// SDL's video drivers on Windows: its one, as SDL picks it.
+#include "desktop.h"
+
+void ChooseVideoDrivers() {}
