@@ -22,7 +22,27 @@ def binding(path, top):
     return '__' + re.sub(r'\W', '_', os.path.relpath(path, top)[:-3])
 
 
-def bundle(entry):
+def compact(text):
+    """The script without its comments, blank lines and indentation: the page's modules put
+    every comment on lines of its own (but a type cast's, before the code it casts) and hold
+    no template literal, which this checks."""
+    if '`' in text:
+        fail('a template literal, whose lines a compact bundle could change')
+    out, block = [], False
+    for line in text.split('\n'):
+        kept = line.strip()
+        if block:
+            block = '*/' not in kept
+            continue
+        if kept.startswith('/*'):
+            block = '*/' not in kept
+            kept = '' if block else kept[kept.index('*/') + 2:].strip()  # code after a type cast's comment
+        if kept and not kept.startswith('//'):
+            out.append(kept)
+    return '\n'.join(out) + '\n'
+
+
+def bundle(entry, small=False):
     top = os.path.dirname(os.path.abspath(entry))
     order, state = [], {}
 
@@ -71,7 +91,8 @@ def bundle(entry):
         parts.append('// ---- ' + os.path.relpath(path, top) + ' ----\nconst ' + binding(path, top) +
                      ' = (() => {\n' + body.rstrip() + '\nreturn Object.freeze({' + ', '.join(exports) +
                      '});\n})();')
-    return '\n'.join(parts) + '\n'
+    text = '\n'.join(parts) + '\n'
+    return compact(text) if small else text
 
 
 def main(entry, output):

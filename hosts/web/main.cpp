@@ -7,6 +7,7 @@
 // A page at rest does only what a change asks for: the canvas gets the pixels that changed.
 // The level watch (hosts/shared) tells the page where the designer is and whether the level
 // on screen is unsaved; an unsaved level is kept as recovered-N.lvl when the editor ends.
+#include <dirent.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -21,6 +22,7 @@
 #include "app/app.h"
 #include "dom_keys.h"
 #include "editor_view.h"
+#include "file_names.h"
 #include "keep_level.h"
 #include "level_watch.h"
 #include "pc_keys.h"
@@ -56,7 +58,7 @@ EM_JS(void, PageProgramEnded, (const char* console),
       { Module.brickyardPage.programEnded(UTF8ToString(console)); });
 EM_JS(void, PageStatusChanged,
       (const char* text, int unsaved, const char* levelName, int x, int y, int firstColumn,
-       int brush, const char* brickName, const char* typed, const char* message,
+       int brush, const char* brickName, const char* typed, const char* message, int promptMode,
        const uint8_t* grid),
       {
         Module.brickyardPage.statusChanged({
@@ -69,6 +71,7 @@ EM_JS(void, PageStatusChanged,
           brickName : UTF8ToString(brickName),
           typed : UTF8ToString(typed),
           message : UTF8ToString(message),
+          promptMode : promptMode,
           grid : HEAPU8.slice(grid, grid + 640),
         });
       });
@@ -119,16 +122,15 @@ void PushStatus() {
                     status.promptMode, Watch->Grid().data());
 }
 
-// At each presentation: the page hears of the status only when it changed, or the grid did
-// (a brick placed where the cursor already was changes nothing else, and the page's draft
-// of the level must have it).
+// At each presentation: the page hears of the status only when it or the grid changed (a
+// brick placed where the cursor stands changes the grid alone, and the page's copy of an
+// unsaved level must have it).
 void ObserveEditor() {
   if (Watch == nullptr) return;
   ReadEditorView(&View);
   static bool told = false;  // the first status goes to the page, changed or not
   static std::array<uint8_t, 640> toldGrid{};
-  const bool changed = Watch->Observe(View);
-  if (changed || !told || Watch->Grid() != toldGrid) {
+  if (Watch->Observe(View) || !told || Watch->Grid() != toldGrid) {
     PushStatus();
     toldGrid = Watch->Grid();
   }
@@ -216,6 +218,30 @@ extern "C" EMSCRIPTEN_KEEPALIVE void BrickyardKeepLevel() { KeepLevel(); }
 extern "C" EMSCRIPTEN_KEEPALIVE void BrickyardLetGo() {
   emscripten_set_keydown_callback("#screen", nullptr, EM_TRUE, nullptr);
   QueuedKeys.clear();
+}
+
+// For the page's renames (folder_calls.js): whether a file of the folder may take the name
+// at the end of path (a save under a name typed at the prompt): by the one rule for a file's
+// name, and not when another file of the folder differs from it only in case (one file on
+// a disk that ignores case). Why not, in words, or "" when it may.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* BrickyardNameRefused(const char* path) {
+  static std::string why;
+  const std::string whole = path;
+  const size_t cut = whole.rfind('/');
+  const std::string name = cut == std::string::npos ? whole : whole.substr(cut + 1);
+  const std::string folder = cut == std::string::npos ? "." : cut == 0 ? "/" : whole.substr(0, cut);
+  why = CheckFileName(name).text;
+  DIR* entries = why.empty() ? opendir(folder.c_str()) : nullptr;
+  if (entries != nullptr) {
+    while (const dirent* entry = readdir(entries)) {
+      if (why.empty() && name != entry->d_name && SameIgnoringCase(name, entry->d_name)) {
+        why = std::string("the folder has ") + entry->d_name +
+              ", which a disk that ignores case holds as the same file";
+      }
+    }
+    closedir(entries);
+  }
+  return why.c_str();
 }
 
 // argv[1]: the folder's name, as the page shows it.

@@ -129,7 +129,7 @@ export async function write(handle, name, bytes) {
   const file = await handle.getFileHandle(name, {create: true});
   const stream = await file.createWritable();
   try {
-    await stream.write(bytes);
+    await stream.write(/** @type {Uint8Array<ArrayBuffer>} */ (bytes));
   } catch (error) {
     await stream.abort().catch(() => {});
     throw error;

@@ -51,8 +51,10 @@ export function writeDraft(grid, levelName) {
 export function writeLeaving(grid, levelName) {
   draftMayExist = true;
   try {
-    localStorage.setItem(LEAVING + stored.tabId,
-                         JSON.stringify({grid: bytesToBase64(grid), level: levelName, time: Date.now()}));
+    localStorage.setItem(
+      LEAVING + stored.tabId,
+      JSON.stringify({grid: bytesToBase64(grid), level: levelName, time: Date.now()}),
+    );
   } catch {
     // storage refused: the draft in IndexedDB is the one kept
   }

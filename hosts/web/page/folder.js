@@ -35,22 +35,22 @@
 Module.brickyardFolder = (function () {
   var path = '/brickyard';
   var library = '/library';
-  var samples = new Map();  // the shipped library: name -> bytes
-  var disk = Module.brickyardDisk || null;  // {handle, name, skipped, io (disk.js)}
-  var shelf = Module.brickyardStored || null;  // stored.js's io: the browser's folder, the locks
-  var stores = disk ? null : shelf;  // where the files are stored, when not on a disk
-  var dirty = new Set();    // names changed here and not handed to a store yet
+  var samples = new Map(); // the shipped library: name -> bytes
+  var disk = Module.brickyardDisk || null; // {handle, name, skipped, io (disk.js)}
+  var shelf = Module.brickyardStored || null; // stored.js's io: the browser's folder, the locks
+  var stores = disk ? null : shelf; // where the files are stored, when not on a disk
+  var dirty = new Set(); // names changed here and not handed to a store yet
   var inFlight = new Map(); // name -> stores under way that hold it
-  var generation = new Map();  // name -> changes made here, to tell a stale read of it
-  var chain = Promise.resolve();  // the stores, one after the other
-  var pending = null;       // the timer of the store that a change has asked for
-  var waiting = [];         // callbacks for the next store to finish
-  var listeners = [];       // told (once per burst) that the folder changed
+  var generation = new Map(); // name -> changes made here, to tell a stale read of it
+  var chain = Promise.resolve(); // the stores, one after the other
+  var pending = null; // the timer of the store that a change has asked for
+  var waiting = []; // callbacks for the next store to finish
+  var listeners = []; // told (once per burst) that the folder changed
   var notifying = null;
-  var applying = false;     // a change from elsewhere going in: not one to store
-  var renamedStored = false;  // a rename whose files are stored already
+  var applying = false; // a change from elsewhere going in: not one to store
+  var renamedStored = false; // a rename whose files are stored already
   var stopRemote = null;
-  var releaseNames = null;  // the end of the numbered names' lock, while this run holds it
+  var releaseNames = null; // the end of the numbered names' lock, while this run holds it
   var status = {saves: 0, lastError: null, stored: false, readError: null, diskError: null};
 
   function inFolder(name) {
@@ -93,30 +93,43 @@ Module.brickyardFolder = (function () {
   // What the dirty names hold now, handed to a store: name -> bytes, or null when gone.
   function takeChanges() {
     var changes = new Map();
-    dirty.forEach(function (name) { changes.set(name, fileNow(name)); });
+    dirty.forEach(function (name) {
+      changes.set(name, fileNow(name));
+    });
     dirty.clear();
     return changes;
   }
 
   // A store of these changes after the ones before it; resolves with an error text or null.
   function storeChanges(changes) {
-    changes.forEach(function (_, name) { inFlight.set(name, (inFlight.get(name) || 0) + 1); });
-    var done = chain.then(function () {
-      return stores.commit(changes).then(function () { return null; }, function (error) {
-        // Not stored: these names wait for the next store (what they hold then).
-        changes.forEach(function (_, name) { dirty.add(name); });
-        console.warn('brickyard: storing ' + Array.from(changes.keys()).join(', ') + ' failed:', error);
-        return describe(error) || 'IndexedDB refused it';
-      });
-    }).then(function (error) {
-      changes.forEach(function (_, name) {
-        var left = (inFlight.get(name) || 1) - 1;
-        if (left === 0) inFlight.delete(name);
-        else inFlight.set(name, left);
-      });
-      status.saves++;
-      return error;
+    changes.forEach(function (_, name) {
+      inFlight.set(name, (inFlight.get(name) || 0) + 1);
     });
+    var done = chain
+      .then(function () {
+        return stores.commit(changes).then(
+          function () {
+            return null;
+          },
+          function (error) {
+            // Not stored: these names wait for the next store (what they hold then).
+            changes.forEach(function (_, name) {
+              dirty.add(name);
+            });
+            console.warn('brickyard: storing ' + Array.from(changes.keys()).join(', ') + ' failed:', error);
+            return describe(error) || 'IndexedDB refused it';
+          },
+        );
+      })
+      .then(function (error) {
+        changes.forEach(function (_, name) {
+          var left = (inFlight.get(name) || 1) - 1;
+          if (left === 0) inFlight.delete(name);
+          else inFlight.set(name, left);
+        });
+        status.saves++;
+        return error;
+      });
     chain = done;
     return done;
   }
@@ -129,7 +142,7 @@ Module.brickyardFolder = (function () {
     var outcome;
     if (!stores) {
       dirty.clear();
-      outcome = Promise.resolve(null);  // every change is on the disk already
+      outcome = Promise.resolve(null); // every change is on the disk already
     } else if (status.readError) {
       // What IndexedDB keeps could not be read: this folder is not all of it, and stays
       // on this page.
@@ -137,13 +150,17 @@ Module.brickyardFolder = (function () {
     } else {
       outcome = storeChanges(takeChanges());
     }
-    outcome.then(function (error) { finishStore(error, done); });
+    outcome.then(function (error) {
+      finishStore(error, done);
+    });
   }
 
   function finishStore(error, done) {
     status.lastError = error;
     status.stored = !error;
-    done.forEach(function (callback) { callback(error); });
+    done.forEach(function (callback) {
+      callback(error);
+    });
     if (Module.brickyardPage && Module.brickyardPage.folderStored) {
       Module.brickyardPage.folderStored(error);
     }
@@ -162,7 +179,9 @@ Module.brickyardFolder = (function () {
     if (!notifying) {
       notifying = setTimeout(function () {
         notifying = null;
-        listeners.forEach(function (listener) { listener(); });
+        listeners.forEach(function (listener) {
+          listener();
+        });
       }, 0);
     }
   }
@@ -201,7 +220,9 @@ Module.brickyardFolder = (function () {
     }
     if (taken.length > 0) {
       // At once: a hidden tab's timers wait for the next whole second.
-      listeners.forEach(function (listener) { listener(); });
+      listeners.forEach(function (listener) {
+        listener();
+      });
       if (Module.brickyardPage && Module.brickyardPage.filesChanged) Module.brickyardPage.filesChanged(taken);
     }
     return taken;
@@ -209,18 +230,27 @@ Module.brickyardFolder = (function () {
 
   function generationsOf(list) {
     var asked = new Map();
-    list.forEach(function (name) { asked.set(name, generation.get(name) || 0); });
+    list.forEach(function (name) {
+      asked.set(name, generation.get(name) || 0);
+    });
     return asked;
   }
 
   // Another tab changed these files.
   function fromOtherTab(list) {
-    var wanted = list.filter(function (name) { return name !== '' && name.indexOf('/') < 0; });
+    var wanted = list.filter(function (name) {
+      return name !== '' && name.indexOf('/') < 0;
+    });
     if (wanted.length === 0) return;
     var asked = generationsOf(wanted);
-    stores.read(wanted).then(function (found) { takeIn(found, asked); }, function (error) {
-      console.warn('brickyard: reading what another tab changed failed:', error);
-    });
+    stores.read(wanted).then(
+      function (found) {
+        takeIn(found, asked);
+      },
+      function (error) {
+        console.warn('brickyard: reading what another tab changed failed:', error);
+      },
+    );
   }
 
   // This folder made the same as the stored one, but for what changed here and is not
@@ -230,7 +260,9 @@ Module.brickyardFolder = (function () {
     var asked = generationsOf(names());
     return stores.readAll().then(function (all) {
       var found = new Map();
-      asked.forEach(function (_, name) { found.set(name, null); });
+      asked.forEach(function (_, name) {
+        found.set(name, null);
+      });
       all.forEach(function (bytes, name) {
         if (!asked.has(name)) asked.set(name, generation.get(name) || 0);
         found.set(name, bytes);
@@ -257,7 +289,7 @@ Module.brickyardFolder = (function () {
       }
     });
     try {
-      FS.chmod(at, 73);  // 0111: search only
+      FS.chmod(at, 73); // 0111: search only
     } catch (e) {
       // a special node that keeps its own mode
     }
@@ -266,7 +298,10 @@ Module.brickyardFolder = (function () {
   // Every write, creation, rename and removal that succeeds in the folder is a change.
   // (Outside it none succeeds once the other folders are closed.)
   function watchWrites() {
-    var write = FS.write, open = FS.open, rename = FS.rename, unlink = FS.unlink;
+    var write = FS.write,
+      open = FS.open,
+      rename = FS.rename,
+      unlink = FS.unlink;
     FS.write = function (stream) {
       var written = write.apply(FS, arguments);
       if (inFolder(stream.path)) changed(nameIn(stream.path));
@@ -275,7 +310,8 @@ Module.brickyardFolder = (function () {
     FS.open = function (at, flags) {
       var stream = open.apply(FS, arguments);
       var bits = typeof flags === 'string' ? FS.modeStringToFlags(flags) : flags;
-      if (bits & (64 | 512)) {  // O_CREAT, O_TRUNC: an empty file counts too
+      if (bits & (64 | 512)) {
+        // O_CREAT, O_TRUNC: an empty file counts too
         var name = nameIn(stream.path);
         if (name !== null) changed(name);
       }
@@ -325,28 +361,43 @@ Module.brickyardFolder = (function () {
   // (Module.brickyardCarry, a Map of name -> bytes, and Module.brickyardUnstored, the names
   // of it not stored yet); the first one takes what IndexedDB keeps. A disk folder's run
   // takes the files the page read from the disk.
-  Module.preRun = [].concat(Module.preRun || [], [function () {
-    FS.mkdir(path);
-    if (Module.brickyardCarry) {
-      Module.brickyardCarry.forEach(function (bytes, name) {
-        FS.writeFile(path + '/' + name, bytes);
-      });
-      (Module.brickyardUnstored || []).forEach(function (name) { dirty.add(name); });
-      Module.brickyardCarry = null;
-      Module.brickyardCarried = true;
-      status.readError = Module.brickyardReadError || null;
-      return;
-    }
-    if (!stores) return;
-    addRunDependency('brickyard-folder');
-    stores.readAll().then(function (files) {
-      files.forEach(function (bytes, name) { FS.writeFile(path + '/' + name, bytes); });
-      status.stored = true;
-    }, function (error) {
-      console.error('brickyard: reading the stored folder failed:', error);
-      status.readError = describe(error) || 'unknown error';
-    }).then(function () { removeRunDependency('brickyard-folder'); });
-  }]);
+  Module.preRun = [].concat(Module.preRun || [], [
+    function () {
+      Module.brickyardOrdinaryNames();
+      FS.mkdir(path);
+      if (Module.brickyardCarry) {
+        Module.brickyardCarry.forEach(function (bytes, name) {
+          FS.writeFile(path + '/' + name, bytes);
+        });
+        (Module.brickyardUnstored || []).forEach(function (name) {
+          dirty.add(name);
+        });
+        Module.brickyardCarry = null;
+        Module.brickyardCarried = true;
+        status.readError = Module.brickyardReadError || null;
+        return;
+      }
+      if (!stores) return;
+      addRunDependency('brickyard-folder');
+      stores
+        .readAll()
+        .then(
+          function (files) {
+            files.forEach(function (bytes, name) {
+              FS.writeFile(path + '/' + name, bytes);
+            });
+            status.stored = true;
+          },
+          function (error) {
+            console.error('brickyard: reading the stored folder failed:', error);
+            status.readError = describe(error) || 'unknown error';
+          },
+        )
+        .then(function () {
+          removeRunDependency('brickyard-folder');
+        });
+    },
+  ]);
 
   // With the shipped library and the kept folder in place, before main: a page that
   // opens on an empty folder (the first visit) fills it with the shipped files; any
@@ -368,7 +419,10 @@ Module.brickyardFolder = (function () {
     if (stores) {
       stopRemote = stores.onRemoteChange(fromOtherTab);
       // What other tabs changed while this run was on its way.
-      if (carried) catchUp().catch(function (error) { console.warn('brickyard: the stored folder:', error); });
+      if (carried)
+        catchUp().catch(function (error) {
+          console.warn('brickyard: the stored folder:', error);
+        });
     }
     if (dirty.size > 0) pending = setTimeout(store, 0);
     notify();
@@ -385,9 +439,14 @@ Module.brickyardFolder = (function () {
   }
 
   function toDisk(name, bytes) {
-    return disk.io.write(disk.handle, name, bytes).then(function () {
-      status.diskError = null;
-    }, function (error) { diskFailed(name, error); });
+    return disk.io.write(disk.handle, name, bytes).then(
+      function () {
+        status.diskError = null;
+      },
+      function (error) {
+        diskFailed(name, error);
+      },
+    );
   }
 
   // The lowest recovered-N.lvl that no file of the folder has.
@@ -417,6 +476,10 @@ Module.brickyardFolder = (function () {
     // must not sleep: its renames stay in /brickyard, and the page stores them afterwards
     // (for a disk folder, writes the file to the disk).
     callFromPage: false,
+    // folder_calls.js: whether a path names a file right in the folder.
+    holds: function (to) {
+      return nameIn(to) !== null;
+    },
     waitsForDisk: function (to) {
       return (!!disk || (!!stores && !status.readError)) && !this.callFromPage && nameIn(to) !== null;
     },
@@ -425,7 +488,7 @@ Module.brickyardFolder = (function () {
       try {
         bytes = FS.readFile(from);
       } catch (e) {
-        return Promise.resolve();  // the rename itself fails
+        return Promise.resolve(); // the rename itself fails
       }
       if (disk) return toDisk(nameIn(to), bytes);
       // The level and its temporary's end in one transaction, with what else changed.
@@ -448,16 +511,23 @@ Module.brickyardFolder = (function () {
     // The disk folder read again, after another program changed it: what differs comes in.
     refresh: function () {
       if (!disk) return catchUp();
-      return disk.io.readAll(disk.handle).then(function (read) {
-        disk.skipped = read.skipped;
-        var found = new Map();
-        names().forEach(function (name) { found.set(name, null); });
-        read.files.forEach(function (bytes, name) { found.set(name, bytes); });
-        takeIn(found, generationsOf(Array.from(found.keys())));
-      }, function (error) {
-        status.diskError = disk.name + ': ' + disk.io.describe(error);
-        throw error;
-      });
+      return disk.io.readAll(disk.handle).then(
+        function (read) {
+          disk.skipped = read.skipped;
+          var found = new Map();
+          names().forEach(function (name) {
+            found.set(name, null);
+          });
+          read.files.forEach(function (bytes, name) {
+            found.set(name, bytes);
+          });
+          takeIn(found, generationsOf(Array.from(found.keys())));
+        },
+        function (error) {
+          status.diskError = disk.name + ': ' + disk.io.describe(error);
+          throw error;
+        },
+      );
     },
     // Numbered names are chosen by one tab at a time: resolves once this run holds the
     // lock, with this folder as stored (or as on the disk) now. namesChosen() stores what
@@ -465,18 +535,24 @@ Module.brickyardFolder = (function () {
     chooseNames: function () {
       if (!shelf || releaseNames) return Promise.resolve();
       return new Promise(function (resolve) {
-        shelf.choosingNames(function () {
-          return new Promise(function (release) {
-            releaseNames = release;
-            var upToDate = disk ? folder.refresh() : catchUp();
-            upToDate.then(null, function (error) {
-              console.warn('brickyard: the folder before choosing a name:', error);
-            }).then(function () { resolve(undefined); });
+        shelf
+          .choosingNames(function () {
+            return new Promise(function (release) {
+              releaseNames = release;
+              var upToDate = disk ? folder.refresh() : catchUp();
+              upToDate
+                .then(null, function (error) {
+                  console.warn('brickyard: the folder before choosing a name:', error);
+                })
+                .then(function () {
+                  resolve(undefined);
+                });
+            });
+          })
+          .catch(function (error) {
+            console.warn('brickyard: no lock for numbered names:', error);
+            resolve(undefined);
           });
-        }).catch(function (error) {
-          console.warn('brickyard: no lock for numbered names:', error);
-          resolve(undefined);
-        });
       });
     },
     namesChosen: function () {
@@ -491,20 +567,30 @@ Module.brickyardFolder = (function () {
     // holds it already: {outcome: 'there' | 'written', name}; rejects when it could not be
     // written. Under the names' lock.
     keepNumbered: function (bytes) {
-      return folder.chooseNames().then(function () {
-        var there = fileHolding(bytes);
-        if (there !== null) return {outcome: 'there', name: there};
-        var name = freeRecoveredName();
-        return folder.write(name, bytes).then(function (error) {
-          // Not stored: kept on this page only, so whatever else holds the level stays.
-          if (error) throw new Error(error);
-          return {outcome: 'written', name: name};
-        });
-      }).then(function (kept) {
-        return folder.namesChosen().then(function () { return kept; });
-      }, function (error) {
-        return folder.namesChosen().then(function () { throw error; });
-      });
+      return folder
+        .chooseNames()
+        .then(function () {
+          var there = fileHolding(bytes);
+          if (there !== null) return {outcome: 'there', name: there};
+          var name = freeRecoveredName();
+          return folder.write(name, bytes).then(function (error) {
+            // Not stored: kept on this page only, so whatever else holds the level stays.
+            if (error) throw new Error(error);
+            return {outcome: 'written', name: name};
+          });
+        })
+        .then(
+          function (kept) {
+            return folder.namesChosen().then(function () {
+              return kept;
+            });
+          },
+          function (error) {
+            return folder.namesChosen().then(function () {
+              throw error;
+            });
+          },
+        );
     },
     // This run is dropped: other tabs' changes no longer come in.
     detach: function () {
@@ -514,36 +600,52 @@ Module.brickyardFolder = (function () {
     // The names changed here and not stored yet (a new run takes them on).
     unstored: function () {
       var all = new Set(dirty);
-      inFlight.forEach(function (_, name) { all.add(name); });
+      inFlight.forEach(function (_, name) {
+        all.add(name);
+      });
       return Array.from(all);
     },
     // Calls back (with an error text or null) once the folder as it is now is stored.
     store: function (callback) {
       flush().then(callback);
     },
-    onChange: function (listener) { listeners.push(listener); },
-    samples: function () { return samples; },
+    onChange: function (listener) {
+      listeners.push(listener);
+    },
+    samples: function () {
+      return samples;
+    },
     // The files, sorted by name: {name, size}.
     list: function () {
-      return names().sort().map(function (name) {
-        return {name: name, size: FS.stat(path + '/' + name).size};
-      });
+      return names()
+        .sort()
+        .map(function (name) {
+          return {name: name, size: FS.stat(path + '/' + name).size};
+        });
     },
     // Every file: name -> bytes, in an object with no prototype (a file may be named
     // "__proto__" or "constructor").
     snapshot: function () {
       var files = Object.create(null);
-      names().forEach(function (name) { files[name] = FS.readFile(path + '/' + name); });
+      names().forEach(function (name) {
+        files[name] = FS.readFile(path + '/' + name);
+      });
       return files;
     },
     // The same as a Map.
     files: function () {
       var files = new Map();
-      names().forEach(function (name) { files.set(name, FS.readFile(path + '/' + name)); });
+      names().forEach(function (name) {
+        files.set(name, FS.readFile(path + '/' + name));
+      });
       return files;
     },
-    exists: function (name) { return FS.analyzePath(path + '/' + name).exists; },
-    read: function (name) { return FS.readFile(path + '/' + name); },
+    exists: function (name) {
+      return FS.analyzePath(path + '/' + name).exists;
+    },
+    read: function (name) {
+      return FS.readFile(path + '/' + name);
+    },
     // The first count bytes of a file (fewer when it is shorter).
     head: function (name, count) {
       var stream = FS.open(path + '/' + name, 'r');
@@ -559,16 +661,26 @@ Module.brickyardFolder = (function () {
     // stored, for the browser's, with the store's error text (or null): a change the
     // storage refuses stays on this page, and folderStored says so.
     write: function (name, bytes) {
-      if (disk) return toDisk(name, bytes).then(function () { FS.writeFile(path + '/' + name, bytes); return null; });
+      if (disk)
+        return toDisk(name, bytes).then(function () {
+          FS.writeFile(path + '/' + name, bytes);
+          return null;
+        });
       FS.writeFile(path + '/' + name, bytes);
       return flush();
     },
     remove: function (name) {
       if (disk) {
-        return disk.io.remove(disk.handle, name).then(null, function (error) {
-          if (error && error.name === 'NotFoundError') return;  // gone from the disk already
-          diskFailed(name, error);
-        }).then(function () { FS.unlink(path + '/' + name); return null; });
+        return disk.io
+          .remove(disk.handle, name)
+          .then(null, function (error) {
+            if (error && error.name === 'NotFoundError') return; // gone from the disk already
+            diskFailed(name, error);
+          })
+          .then(function () {
+            FS.unlink(path + '/' + name);
+            return null;
+          });
       }
       FS.unlink(path + '/' + name);
       return flush();

@@ -15,6 +15,7 @@ import {dialogs} from './view/dialogs.js';
 import {mountFolder} from './view/folder.js';
 import {mountHelp} from './view/help.js';
 import {mountLibrary} from './view/library.js';
+import {mountLicences} from './view/licences.js';
 import {mountReport} from './view/report.js';
 import {mountScreen} from './view/screen.js';
 import {mountStatus} from './view/status.js';
@@ -23,13 +24,14 @@ import {mountStatus} from './view/status.js';
 const global = window;
 
 const store = createStore(initialState());
-// The actions need the screen to draw on; the screen's view needs the actions: the
-// screen first, with a late-bound "again".
-/** @type {{again(): void}} */
-const screenActions = {again: () => run.again()};
-const screen = mountScreen(store, screenActions);
+// The actions need the screen to draw on and the screen's view needs an action: the
+// screen first, its "start again" bound once the actions are made.
+/** @type {() => void} */
+let again = () => {};
+const screen = mountScreen(store, {again: () => again()});
 const context = {store, dialogs, screen};
 const run = runActions(context);
+again = run.again;
 const check = checkActions(context);
 const files = fileActions(context);
 run.onFolderChange(check.folderChanged);
@@ -39,18 +41,25 @@ mountStatus(store, {leaving: run.leaving});
 mountHelp(store, run);
 mountLibrary(store);
 mountReport(store);
-mountFolder(store, {...files, restart: () => run.restart(), openFolder: run.openFolder, useStored: run.useStored,
-                    refreshFolder: run.refreshFolder});
+mountLicences(store, run);
+mountFolder(store, {
+  ...files,
+  restart: () => run.restart(),
+  openFolder: run.openFolder,
+  useStored: run.useStored,
+  refreshFolder: run.refreshFolder,
+});
 
 // What the page shows and does, for the browser tests: a snapshot of the state at each
 // read, with the display's counters; tests read it and never write it.
 Object.defineProperty(global, 'brickyardStatus', {
   get() {
     const state = store.get();
-    const {files: folderFiles, check: checked, message, grid, ...fields} = state;
+    const {files: folderFiles, check: checked, message, grid, licences, ...fields} = state;
     void folderFiles;
     void checked;
     void grid;
+    void licences;
     return Object.freeze({
       ...fields,
       message: message.text,
@@ -76,6 +85,8 @@ global.brickyard = Object.freeze({
   pixels: screen.pixels,
 });
 global.brickyardPictures = Object.freeze({brickFromPng: bridge.brickFromPng});
+// The one rule for a file's name, as the page applies it to what comes in.
+global.brickyardNameRule = bridge.nameRule;
 
 // A page opened from the disk (the page in one file) is its own offline copy: it
 // registers no service worker, which a file:// page could not have anyway.

@@ -8,6 +8,7 @@
  * @typedef {import('./types.js').State} State
  * @typedef {import('./types.js').FolderFile} FolderFile
  * @typedef {import('./types.js').Finding} Finding
+ * @typedef {import('./types.js').CheckResult} CheckResult
  * @typedef {{kind: 'editor', code: number} | {kind: 'file', name: string} | {kind: 'level', name: string}} Picture
  * @typedef {{
  *   name: string, file: FolderFile | null, kind: string, what: string, problems: string[],
@@ -29,30 +30,32 @@ export function isBrickName(name, listed) {
 }
 
 /**
- * {kind, what} of a file from its name, size and first bytes: kind for the test contract,
- * what for people. The loader takes a brick as tall when byte 22 (the height's low byte)
- * is not 16, and reads pixels from byte 54.
+ * {kind, what} of a file: kind for the test contract, what for people, as the check
+ * found it (check_main.cpp: the loader takes a brick as tall when its height's low byte
+ * is not 16). A file the check has not seen yet is taken by its name until it has.
  * @param {FolderFile} file
- * @param {string[]} listed
+ * @param {CheckResult | null} check
  * @returns {{kind: string, what: string}}
  */
-export function describeFile(file, listed) {
-  const {name, size, bytes} = file;
-  if (name === LIST) return {kind: 'list', what: 'the brick list'};
-  if (size === LEVEL_BYTES) return {kind: 'level', what: 'a level'};
-  if (!isBrickName(name, listed)) return {kind: 'other', what: 'not used by the editor'};
-  const tall = bytes.length > 22 && bytes[22] !== 16;
-  let what = tall ? 'a tall brick (32\u00a0×\u00a032)' : 'a normal brick (32\u00a0×\u00a016)';
-  const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
-  const bmp =
-    bytes.length >= 54 &&
-    bytes[0] === 0x42 &&
-    bytes[1] === 0x4d &&
-    view.getInt32(18, true) === 32 &&
-    view.getUint16(28, true) === 24;
-  if (!bmp) what += ': not a 32-wide 24-bit BMP';
-  else if (size < 54 + 3 * 32 * (tall ? 32 : 16)) what += ': shorter than the loader reads';
-  return {kind: tall ? 'tall' : 'brick', what};
+export function describeFile(file, check) {
+  const facts = check ? check.files.get(file.name) : undefined;
+  const listed = check ? check.names : [];
+  const kind = facts
+    ? facts.kind
+    : file.name === LIST
+      ? 'list'
+      : file.size === LEVEL_BYTES
+        ? 'level'
+        : isBrickName(file.name, listed)
+          ? 'brick'
+          : 'other';
+  if (kind === 'list') return {kind, what: 'the brick list'};
+  if (kind === 'level') return {kind, what: 'a level'};
+  if (kind === 'other') return {kind, what: 'not used by the editor'};
+  let what = kind === 'tall' ? 'a tall brick (32\u00a0×\u00a032)' : 'a normal brick (32\u00a0×\u00a016)';
+  if (facts && facts.flaw === 'unreadable') what += ': not a 32-wide 24-bit BMP';
+  else if (facts && facts.flaw === 'short') what += ': shorter than the loader reads';
+  return {kind, what};
 }
 
 /**
@@ -80,7 +83,7 @@ export function panelSections(state) {
     return {
       name: file.name,
       file,
-      ...describeFile(file, listed),
+      ...describeFile(file, check),
       problems: [],
       code: 0,
       mark: '',
@@ -164,14 +167,17 @@ export function panelSections(state) {
     });
   }
   const unlisted = state.files
-    .filter((file) => !shown.has(file.name) && isBrickName(file.name, listed))
+    .filter((file) => {
+      if (shown.has(file.name)) return false;
+      const kind = describeFile(file, check).kind;
+      return kind === 'brick' || kind === 'tall';
+    })
     .map((file) => fileRow(file, {picture: {kind: 'file', name: file.name}}));
   if (unlisted.length > 0) {
     sections.push({
       id: 'unlisted',
       title: 'Bricks not in Bricks.lst (' + unlisted.length + ')',
-      note:
-        "The editor does not load these until Bricks.lst names them: each is pictured from its file's own pixels.",
+      note: "The editor does not load these until Bricks.lst names them: each is pictured from its file's own pixels.",
       rows: unlisted,
     });
   }
@@ -193,7 +199,8 @@ export function panelSections(state) {
       leftAlone: true,
     });
   }
-  if (others.length > 0) sections.push({id: 'others', title: 'Other files', note: 'Not used by the editor.', rows: others});
+  if (others.length > 0)
+    sections.push({id: 'others', title: 'Other files', note: 'Not used by the editor.', rows: others});
   return sections;
 }
 

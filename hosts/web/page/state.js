@@ -48,6 +48,7 @@ export function initialState() {
     check: null,
     checkSummary: '',
     focus: 0,
+    licences: null,
   };
 }
 

@@ -85,9 +85,10 @@ export async function transact(stores, mode, act) {
     /** @type {IDBTransaction} */
     let transaction;
     try {
-      transaction = mode === 'readwrite'
-        ? db.transaction(stores, mode, /** @type {any} */ ({durability: 'strict'}))
-        : db.transaction(stores, mode);
+      transaction =
+        mode === 'readwrite'
+          ? db.transaction(stores, mode, /** @type {any} */ ({durability: 'strict'}))
+          : db.transaction(stores, mode);
     } catch (error) {
       reject(error);
       return;

@@ -22,13 +22,23 @@
  */
 
 /**
+ * What the check says a file of the folder is (for the bytes it checked): its kind, what
+ * is wrong with a brick file, a level's picture (PNG) and a brick file's own pixels (RGB,
+ * 32 wide, its rows in the file's order).
+ * @typedef {{
+ *   bytes: Uint8Array, kind: 'list' | 'level' | 'brick' | 'tall' | 'other',
+ *   flaw: 'short' | 'unreadable' | null, png: Uint8Array | null, pixels: Uint8Array | null,
+ * }} FileFacts
+ */
+
+/**
  * The check's last run on the folder: the report as text and as JSON, the names
  * Bricks.lst holds, the pictures of the loaded bricks (rows of each, RGB by code order)
- * and of each level (its bytes and its PNG).
+ * and what each file is.
  * @typedef {{
  *   text: string, json: Report | null, names: string[],
  *   brickRows: number[], brickPixels: Uint8Array | null,
- *   levels: Map<string, {bytes: Uint8Array, png: Uint8Array}>,
+ *   files: Map<string, FileFacts>,
  *   problems: string[], error: string | null,
  * }} CheckResult
  */
@@ -52,7 +62,7 @@
  *   helpOpen: boolean,
  *   folderChanges: number, reportedChanges: number,
  *   check: CheckResult | null, checkSummary: string,
- *   focus: number,
+ *   focus: number, licences: string | null,
  * }} State
  */
 

@@ -25,8 +25,14 @@ for (const name of ['web', 'chromium']) {
 }
 const SEED = Number(args.seed || 26);
 const INTRO_FRAMES = 31;
-const CHROMIUM_ARGS = ['--disable-gpu', '--no-first-run', '--disable-background-networking',
-                       '--disable-component-update', '--disable-sync', '--no-sandbox'];
+const CHROMIUM_ARGS = [
+  '--disable-gpu',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+  '--no-sandbox',
+];
 
 // A small seeded generator (mulberry32), so every run makes the same session.
 function random(seed) {
@@ -105,7 +111,8 @@ async function panelNames(page) {
 }
 
 function sameFiles(have, want, what) {
-  const haveNames = [...have.keys()].sort().join(', '), wantNames = [...want.keys()].sort().join(', ');
+  const haveNames = [...have.keys()].sort().join(', '),
+    wantNames = [...want.keys()].sort().join(', ');
   if (haveNames !== wantNames) throw new Error(`${what}: the folder holds [${haveNames}], not [${wantNames}]`);
   for (const [name, bytes] of want) {
     if (!have.get(name).equals(bytes)) throw new Error(`${what}: ${name} holds other bytes than last written`);
@@ -136,41 +143,50 @@ async function migration(browser, url, problems) {
   await blank.goto(url + 'blank.html');
   const level = Array.from({length: 640}, (_, i) => (i * 7) % 5);
   const draft = Array.from({length: 640}, (_, i) => (i % 9 === 0 ? 1 : 0));
-  await blank.evaluate(async ({level, draft}) => {
-    // The layout Emscripten's IDBFS gives a folder mounted at /brickyard.
-    await new Promise((resolve, reject) => {
-      const request = indexedDB.open('/brickyard', 21);
-      request.onupgradeneeded = () => {
-        const files = request.result.createObjectStore('FILE_DATA');
-        files.createIndex('timestamp', 'timestamp', {unique: false});
-      };
-      request.onsuccess = () => {
-        const db = request.result;
-        const t = db.transaction('FILE_DATA', 'readwrite');
-        const files = t.objectStore('FILE_DATA');
-        const now = new Date();
-        files.put({timestamp: now, mode: 0o40777}, '/brickyard');
-        files.put({timestamp: now, mode: 0o100666, contents: new Uint8Array(level)}, '/brickyard/old.lvl');
-        files.put({timestamp: now, mode: 0o100666, contents: new TextEncoder().encode('red.bmp\r\n')},
-                  '/brickyard/Bricks.lst');
-        files.put({timestamp: now, mode: 0o100666, contents: new Uint8Array([1, 2, 3])}, '/brickyard/semi;colon.txt');
-        t.oncomplete = () => {
-          db.close();
-          resolve();
+  await blank.evaluate(
+    async ({level, draft}) => {
+      // The layout Emscripten's IDBFS gives a folder mounted at /brickyard.
+      await new Promise((resolve, reject) => {
+        const request = indexedDB.open('/brickyard', 21);
+        request.onupgradeneeded = () => {
+          const files = request.result.createObjectStore('FILE_DATA');
+          files.createIndex('timestamp', 'timestamp', {unique: false});
         };
-        t.onerror = () => reject(t.error);
-      };
-      request.onerror = () => reject(request.error);
-    });
-    const base64 = btoa(String.fromCharCode(...draft));
-    localStorage.setItem('brickyard-unsaved-level', JSON.stringify({grid: base64, level: ''}));
-  }, {level, draft});
+        request.onsuccess = () => {
+          const db = request.result;
+          const t = db.transaction('FILE_DATA', 'readwrite');
+          const files = t.objectStore('FILE_DATA');
+          const now = new Date();
+          files.put({timestamp: now, mode: 0o40777}, '/brickyard');
+          files.put({timestamp: now, mode: 0o100666, contents: new Uint8Array(level)}, '/brickyard/old.lvl');
+          files.put(
+            {timestamp: now, mode: 0o100666, contents: new TextEncoder().encode('red.bmp\r\n')},
+            '/brickyard/Bricks.lst',
+          );
+          files.put({timestamp: now, mode: 0o100666, contents: new Uint8Array([1, 2, 3])}, '/brickyard/semi;colon.txt');
+          t.oncomplete = () => {
+            db.close();
+            resolve();
+          };
+          t.onerror = () => reject(t.error);
+        };
+        request.onerror = () => reject(request.error);
+      });
+      const base64 = btoa(String.fromCharCode(...draft));
+      localStorage.setItem('brickyard-unsaved-level', JSON.stringify({grid: base64, level: ''}));
+    },
+    {level, draft},
+  );
   await blank.close();
   const page = await openPage(context, url, problems);
   await waitFor(page, 'the old draft kept', (s) => s.recovered.includes('recovered-1.lvl'));
   const files = await folderFiles(page);
-  const want = new Map([['old.lvl', Buffer.from(level)], ['Bricks.lst', Buffer.from('red.bmp\r\n')],
-                        ['semi;colon.txt', Buffer.from([1, 2, 3])], ['recovered-1.lvl', Buffer.from(draft)]]);
+  const want = new Map([
+    ['old.lvl', Buffer.from(level)],
+    ['Bricks.lst', Buffer.from('red.bmp\r\n')],
+    ['semi;colon.txt', Buffer.from([1, 2, 3])],
+    ['recovered-1.lvl', Buffer.from(draft)],
+  ]);
   sameFiles(files, want, 'the folder of an earlier version');
   // Taken in once: a reload keeps what this version stores, and the old database stays.
   await page.evaluate(() => window.brickyard.folder().remove('old.lvl'));
@@ -227,7 +243,8 @@ async function twoTabs(browser, url, problems) {
     await tab.bringToFront();
     const what = roll < 0.4 ? 'save' : roll < 0.75 || !expected.has(name) ? 'add' : 'delete';
     counts[what]++;
-    if (process.env.STORAGE_TEST_DEBUG) console.log(`${Date.now() % 100000} op ${op}: ${what} ${name} in tab ${tab === a ? "A" : "B"}`);
+    if (process.env.STORAGE_TEST_DEBUG)
+      console.log(`${Date.now() % 100000} op ${op}: ${what} ${name} in tab ${tab === a ? 'A' : 'B'}`);
     if (what === 'save') {
       // A brick somewhere, then the save typed in the editor.
       const moves = Array(1 + Math.floor(next() * 4)).fill(next() < 0.5 ? 'ArrowRight' : 'ArrowDown');
@@ -238,35 +255,52 @@ async function twoTabs(browser, url, problems) {
       const t0 = Date.now();
       await press(tab, SAVE_AS(name));
       await waitFor(tab, `the save of ${name}`, (s) => s.levelName === name && !s.unsaved);
-      if (process.env.STORAGE_TEST_DEBUG) console.log(`  save took ${Date.now() - t0} ms; ${(await status(tab)).statusText}`);
+      if (process.env.STORAGE_TEST_DEBUG)
+        console.log(`  save took ${Date.now() - t0} ms; ${(await status(tab)).statusText}`);
       expected.set(name, bytes);
     } else if (what === 'add') {
       const bytes = Buffer.alloc(1 + Math.floor(next() * 900));
       for (let i = 0; i < bytes.length; ++i) bytes[i] = Math.floor(next() * 256);
       await tab.setInputFiles('#add-files', [{name, mimeType: 'application/octet-stream', buffer: bytes}]);
-      await tab.waitForFunction((name) => /^Added /.test(document.getElementById('message').textContent) &&
-                                          document.getElementById('message').textContent.includes(name), name,
-                                {timeout: 5000}).catch(async () => {
-        throw new Error(`op ${op}: ${name} is not added; the message says "${await tab.textContent('#message')}"`);
+      await tab
+        .waitForFunction(
+          (name) =>
+            /^Added /.test(document.getElementById('message').textContent) &&
+            document.getElementById('message').textContent.includes(name),
+          name,
+          {timeout: 5000},
+        )
+        .catch(async () => {
+          throw new Error(`op ${op}: ${name} is not added; the message says "${await tab.textContent('#message')}"`);
+        });
+      await tab.evaluate(() => {
+        document.getElementById('message').textContent = '';
       });
-      await tab.evaluate(() => { document.getElementById('message').textContent = ''; });
       expected.set(name, bytes);
     } else {
       const row = `#folder [data-name="${name}"] button.delete`;
       await tab.waitForSelector(row, {timeout: 5000});
       await tab.click(row);
-      await tab.waitForFunction((name) => !window.brickyard.folder().exists(name), name, {timeout: 5000}).catch(async () => {
-        const stored = await tab.evaluate((name) => new Promise((resolve) => {
-          const request = indexedDB.open('brickyard');
-          request.onsuccess = () => {
-            const get = request.result.transaction('files').objectStore('files').get(name);
-            get.onsuccess = () => resolve(get.result ? get.result.length : null);
-          };
-        }), name);
-        const there = await other.evaluate((name) => window.brickyard.folder().exists(name), name);
-        throw new Error(`op ${op}: ${name} is not deleted; the message says "${await tab.textContent('#message')}"; ` +
-                        `stored: ${stored}; in the other tab: ${there}`);
-      });
+      await tab
+        .waitForFunction((name) => !window.brickyard.folder().exists(name), name, {timeout: 5000})
+        .catch(async () => {
+          const stored = await tab.evaluate(
+            (name) =>
+              new Promise((resolve) => {
+                const request = indexedDB.open('brickyard');
+                request.onsuccess = () => {
+                  const get = request.result.transaction('files').objectStore('files').get(name);
+                  get.onsuccess = () => resolve(get.result ? get.result.length : null);
+                };
+              }),
+            name,
+          );
+          const there = await other.evaluate((name) => window.brickyard.folder().exists(name), name);
+          throw new Error(
+            `op ${op}: ${name} is not deleted; the message says "${await tab.textContent('#message')}"; ` +
+              `stored: ${stored}; in the other tab: ${there}`,
+          );
+        });
       expected.delete(name);
     }
     // The other tab has the change (its program's folder and its panel), within a second of
@@ -279,8 +313,9 @@ async function twoTabs(browser, url, problems) {
         const listed = [...document.querySelectorAll('#folder [data-name]')].some((row) => row.dataset.name === name);
         return {bytes: folder.exists(name) ? Array.from(folder.read(name)) : null, listed};
       }, name);
-      const same = want ? here.bytes !== null && Buffer.from(here.bytes).equals(want) && here.listed
-                        : here.bytes === null && !here.listed;
+      const same = want
+        ? here.bytes !== null && Buffer.from(here.bytes).equals(want) && here.listed
+        : here.bytes === null && !here.listed;
       if (same) break;
       if (Date.now() - started > 10000) throw new Error(`op ${op}: the other tab does not see the ${what} of ${name}`);
       await sleep(10);
@@ -290,24 +325,32 @@ async function twoTabs(browser, url, problems) {
       return posts.length > 0 ? posts[posts.length - 1][0] : null;
     }, name);
     const seen = await other.evaluate((name) => window.storageTimes.changed[name], name);
-    if (told === null || seen === undefined) throw new Error(`op ${op}: the ${what} of ${name} was not told or not seen`);
+    if (told === null || seen === undefined)
+      throw new Error(`op ${op}: the ${what} of ${name} was not told or not seen`);
     const took = seen - told;
-    if (took > 1000) throw new Error(`op ${op}: the other tab saw the ${what} of ${name} ${took} ms after it was stored`);
+    if (took > 1000)
+      throw new Error(`op ${op}: the other tab saw the ${what} of ${name} ${took} ms after it was stored`);
     slowest = Math.max(slowest, took);
     if (process.env.STORAGE_TEST_DEBUG) console.log(`  seen ${took} ms after the store`);
   }
   await sleep(500);
-  for (const [tab, which] of [[a, 'tab A'], [b, 'tab B']]) {
+  for (const [tab, which] of [
+    [a, 'tab A'],
+    [b, 'tab B'],
+  ]) {
     sameFiles(await folderFiles(tab), expected, which);
     const listed = await panelNames(tab);
-    if (listed.join(', ') !== [...expected.keys()].sort().join(', ')) throw new Error(`${which}'s panel lists ${listed.join(', ')}`);
+    if (listed.join(', ') !== [...expected.keys()].sort().join(', '))
+      throw new Error(`${which}'s panel lists ${listed.join(', ')}`);
   }
   const third = await openPage(context, url, problems);
   sameFiles(await folderFiles(third), expected, 'a third tab');
   await third.close();
-  console.log(`ok: two tabs, ${counts.save} saves, ${counts.add} adds and ${counts.delete} deletes of 30 names ` +
-              `(seed ${SEED}): each tab had each change of the other in its folder within ${slowest} ms of its store, ` +
-              'and every tab holds the files expected');
+  console.log(
+    `ok: two tabs, ${counts.save} saves, ${counts.add} adds and ${counts.delete} deletes of 30 names ` +
+      `(seed ${SEED}): each tab had each change of the other in its folder within ${slowest} ms of its store, ` +
+      'and every tab holds the files expected',
+  );
   return {context, a, b};
 }
 
@@ -323,16 +366,27 @@ async function keptAside({a, b}) {
   const before = await grid(a);
   const had = new Set((await status(a)).recovered);
   await press(a, LOAD('demo.lvl'));
-  const loaded = await waitFor(a, 'the load kept the level first',
-                               (s) => s.levelName === 'demo.lvl' && !s.unsaved && s.recovered.some((n) => !had.has(n)));
+  const loaded = await waitFor(
+    a,
+    'the load kept the level first',
+    (s) => s.levelName === 'demo.lvl' && !s.unsaved && s.recovered.some((n) => !had.has(n)),
+  );
   const kept = loaded.recovered.find((n) => !had.has(n));
   const bytes = (await folderFiles(a)).get(kept);
   if (!bytes || !bytes.equals(before)) {
-    const diff = bytes ? [...bytes].map((v, i) => (v !== before[i] ? `${i}:${v}/${before[i]}` : '')).filter(Boolean).join(' ') : 'none';
-    throw new Error(`${kept} is not the grid before the load (${JSON.stringify(loaded.recovered)}, had ${[...had]}; ${diff}; ${loaded.message})`);
+    const diff = bytes
+      ? [...bytes]
+          .map((v, i) => (v !== before[i] ? `${i}:${v}/${before[i]}` : ''))
+          .filter(Boolean)
+          .join(' ')
+      : 'none';
+    throw new Error(
+      `${kept} is not the grid before the load (${JSON.stringify(loaded.recovered)}, had ${[...had]}; ${diff}; ${loaded.message})`,
+    );
   }
   if (!(await a.textContent('#message')).includes(kept)) throw new Error(`the message does not name ${kept}`);
-  if (!(await grid(a)).equals((await folderFiles(a)).get('demo.lvl'))) throw new Error('the load did not load demo.lvl');
+  if (!(await grid(a)).equals((await folderFiles(a)).get('demo.lvl')))
+    throw new Error('the load did not load demo.lvl');
   console.log(`ok: a load over unsaved bricks keeps them first as ${kept}, byte for byte, and says so`);
 
   // Tab A saves castle.lvl; tab B saves its own castle.lvl over it: A's level counts as
@@ -356,15 +410,20 @@ async function keptAside({a, b}) {
   const ended = await waitFor(a, 'A kept its level', (s) => s.ended && s.recovered.some((n) => !had2.has(n)));
   const name = ended.recovered.find((n) => !had2.has(n));
   if (!(await folderFiles(a)).get(name).equals(mine)) throw new Error(`${name} is not A's castle.lvl`);
-  console.log(`ok: a level whose file another tab overwrote counts as unsaved ("${told.statusText.slice(0, 40)}…"), ` +
-              `and Esc keeps it as ${name}`);
+  console.log(
+    `ok: a level whose file another tab overwrote counts as unsaved ("${told.statusText.slice(0, 40)}…"), ` +
+      `and Esc keeps it as ${name}`,
+  );
 }
 
 // ---- The browser killed ----
 // Chromium started on a profile of its own, for the test to kill.
 async function startChromium(profile) {
-  const child = spawn(args.chromium, ['--headless', `--user-data-dir=${profile}`, '--remote-debugging-port=0',
-                                      ...CHROMIUM_ARGS, 'about:blank'], {stdio: ['ignore', 'ignore', 'pipe'], detached: true});
+  const child = spawn(
+    args.chromium,
+    ['--headless', `--user-data-dir=${profile}`, '--remote-debugging-port=0', ...CHROMIUM_ARGS, 'about:blank'],
+    {stdio: ['ignore', 'ignore', 'pipe'], detached: true},
+  );
   const endpoint = await new Promise((resolve, reject) => {
     let text = '';
     const timer = setTimeout(() => reject(new Error(`Chromium did not start: ${text}`)), 20000);
@@ -423,8 +482,10 @@ async function browserKilled(url, problems) {
         // The level of the first round was kept at this start.
         await waitFor(page, 'the level recovered', (s) => s.recovered.includes('recovered-1.lvl'), 10000);
         const kept = (await folderFiles(page)).get('recovered-1.lvl');
-        if (!kept || !kept.equals(results[0].want)) throw new Error('recovered-1.lvl is not the level on screen at the kill');
-        if (!/kept as recovered-1\.lvl/.test(await page.textContent('#message'))) throw new Error('the recovery is not said');
+        if (!kept || !kept.equals(results[0].want))
+          throw new Error('recovered-1.lvl is not the level on screen at the kill');
+        if (!/kept as recovered-1\.lvl/.test(await page.textContent('#message')))
+          throw new Error('the recovery is not said');
       }
       // Drawing: a brick a frame or so for a while, then 1.5 s of rest and the kill.
       const before = await page.evaluate(() => window.draftWrites.length);
@@ -455,11 +516,15 @@ async function browserKilled(url, problems) {
   }
   const times = results.flatMap((r) => r.writes.map((w) => w[1])).sort((x, y) => x - y);
   const rate = results.map((r) => (r.writes.length / r.drawSeconds).toFixed(1)).join(' and ');
-  console.log(`ok: Chromium killed (SIGKILL) 1.5 s after the last change, twice: each level is recovered at the ` +
-              `next start, byte for byte`);
-  console.log(`figures: the journal wrote ${rate} drafts a second while drawing; a draft write (strict durability) ` +
-              `took ${times[Math.floor(times.length / 2)].toFixed(1)} ms median, ${times[times.length - 1].toFixed(1)} ms ` +
-              `at most (${times.length} writes)`);
+  console.log(
+    `ok: Chromium killed (SIGKILL) 1.5 s after the last change, twice: each level is recovered at the ` +
+      `next start, byte for byte`,
+  );
+  console.log(
+    `figures: the journal wrote ${rate} drafts a second while drawing; a draft write (strict durability) ` +
+      `took ${times[Math.floor(times.length / 2)].toFixed(1)} ms median, ${times[times.length - 1].toFixed(1)} ms ` +
+      `at most (${times.length} writes)`,
+  );
 }
 
 const server = await serve(args.web, {'/blank.html': '<!doctype html><title>blank</title>'});

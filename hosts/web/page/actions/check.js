@@ -4,7 +4,6 @@
 // brickyard-level check --json gives it, the names Bricks.lst holds by the list reader's
 // own reading, and the pictures of the library and the levels, in one run for them all).
 import * as bridge from '../bridge.js';
-import {LEVEL_BYTES, LIST} from '../panel.js';
 import {errorText, plural} from '../util.js';
 
 /**
@@ -12,6 +11,7 @@ import {errorText, plural} from '../util.js';
  * @typedef {import('../types.js').CheckResult} CheckResult
  * @typedef {import('../types.js').Report} Report
  * @typedef {import('../types.js').Finding} Finding
+ * @typedef {import('../types.js').FileFacts} FileFacts
  */
 
 /**
@@ -34,13 +34,20 @@ export function summarize(report) {
   /** @param {Finding} finding */
   const said = (finding) =>
     (finding.code !== null ? finding.names[0] + ' (code ' + finding.code + ')' : 'Bricks.lst, line ' + finding.line) +
-    ': ' + finding.message + '.';
+    ': ' +
+    finding.message +
+    '.';
   const defects = report.defects || [];
   const problems = defects.map(said).concat((report.warnings || []).map((warning) => 'Note: ' + said(warning)));
   const counts = report.counts;
   let line =
-    plural(counts.loaded, 'brick', 'bricks') + ', ' + report.palette.claimed + ' of ' + report.palette.entries +
-    ' colours' + (counts.missing === 0 ? ', nothing missing' : ', ' + counts.missing + ' missing');
+    plural(counts.loaded, 'brick', 'bricks') +
+    ', ' +
+    report.palette.claimed +
+    ' of ' +
+    report.palette.entries +
+    ' colours' +
+    (counts.missing === 0 ? ', nothing missing' : ', ' + counts.missing + ' missing');
   if (defects.length > 0) line += ', ' + plural(defects.length, 'problem', 'problems');
   return {line, problems};
 }
@@ -51,17 +58,26 @@ export function summarize(report) {
  * @returns {Promise<CheckResult>}
  */
 async function runCheck(files) {
-  const levels = [...files.keys()].filter((name) => files.get(name)?.length === LEVEL_BYTES && name !== LIST);
+  const order = [...files.keys()];
   // Pictures that could not be drawn leave the rows without them, not the report.
-  const drawing = bridge.runTool(files, ['pictures', ...levels]).catch((error) => {
+  const drawing = bridge.runTool(files, ['pictures', ...order], ['/pictures/']).catch((error) => {
     console.warn("The panel's pictures were not drawn: " + error.message);
     return {status: 2, text: '', read: () => null};
   });
-  const [text, json, drawn] = await Promise.all([bridge.runTool(files, []), bridge.runTool(files, ['json']), drawing]);
+  const [text, json, drawn] = await Promise.all([
+    bridge.runTool(files, [], ['/names']),
+    bridge.runTool(files, ['json']),
+    drawing,
+  ]);
   const listed = text.read('/names');
-  const names = listed ? new TextDecoder().decode(listed).split('\n').filter((name) => name !== '') : [];
+  const names = listed
+    ? new TextDecoder()
+        .decode(listed)
+        .split('\n')
+        .filter((name) => name !== '')
+    : [];
   /** @type {Report | null} */
-  let report = null;
+  let report;
   try {
     report = JSON.parse(json.text);
   } catch {
@@ -70,16 +86,39 @@ async function runCheck(files) {
   const heights = drawn.read('/pictures/bricks.txt');
   const pixels = drawn.read('/pictures/bricks.rgb');
   const brickRows =
-    heights && pixels ? new TextDecoder().decode(heights).split('\n').filter((line) => line !== '').map(Number) : [];
-  /** @type {Map<string, {bytes: Uint8Array, png: Uint8Array}>} */
-  const pictured = new Map();
-  levels.forEach((name, k) => {
-    const png = drawn.read('/pictures/' + k + '.png');
+    heights && pixels
+      ? new TextDecoder()
+          .decode(heights)
+          .split('\n')
+          .filter((line) => line !== '')
+          .map(Number)
+      : [];
+  /** @type {Map<string, FileFacts>} */
+  const facts = new Map();
+  const described = drawn.read('/pictures/files.txt');
+  const lines = described ? new TextDecoder().decode(described).split('\n') : [];
+  order.forEach((name, k) => {
+    const [kind, flaw] = (lines[k] || '').split(' ');
     const bytes = files.get(name);
-    if (png && bytes) pictured.set(name, {bytes, png});
+    if (!bytes || !kind) return;
+    facts.set(name, {
+      bytes,
+      kind: /** @type {FileFacts['kind']} */ (kind),
+      flaw: flaw === 'short' || flaw === 'unreadable' ? flaw : null,
+      png: drawn.read('/pictures/' + k + '.png'),
+      pixels: drawn.read('/pictures/file-' + k + '.rgb'),
+    });
   });
-  return {text: text.text, json: report, names, brickRows, brickPixels: pixels, levels: pictured,
-          problems: summarize(report).problems, error: null};
+  return {
+    text: text.text,
+    json: report,
+    names,
+    brickRows,
+    brickPixels: pixels,
+    files: facts,
+    problems: summarize(report).problems,
+    error: null,
+  };
 }
 
 /** @param {Context} context */
@@ -91,7 +130,8 @@ export function checkActions(context) {
   function listFiles() {
     const folder = bridge.currentFolder();
     if (!folder) return;
-    const files = [...folder.files()].sort((a, b) => (a[0] < b[0] ? -1 : a[0] > b[0] ? 1 : 0))
+    const files = [...folder.files()]
+      .sort((a, b) => (a[0] < b[0] ? -1 : a[0] > b[0] ? 1 : 0))
       .map(([name, bytes]) => ({name, size: bytes.length, bytes}));
     store.update({files});
   }
@@ -110,13 +150,25 @@ export function checkActions(context) {
     try {
       check = await runCheck(folder.files());
     } catch (error) {
-      check = {text: '', json: null, names: [], brickRows: [], brickPixels: null, levels: new Map(), problems: [],
-               error: errorText(error)};
+      check = {
+        text: '',
+        json: null,
+        names: [],
+        brickRows: [],
+        brickPixels: null,
+        files: new Map(),
+        problems: [],
+        error: errorText(error),
+      };
     }
     checking = false;
     const summary = summarize(check.error === null ? check.json : null);
-    store.update({check, checkSummary: summary.line, libraryReport: check.text,
-                  ...(checkAgain ? {} : {reportedChanges: store.get().folderChanges})});
+    store.update({
+      check,
+      checkSummary: summary.line,
+      libraryReport: check.text,
+      ...(checkAgain ? {} : {reportedChanges: store.get().folderChanges}),
+    });
     if (checkAgain) refreshReport();
   }
 

@@ -11,20 +11,43 @@ import {unzip, zip} from '../archive.js';
 import * as bridge from '../bridge.js';
 import * as disk from '../disk.js';
 import {LEVEL_BYTES, LIST, isBrickName} from '../panel.js';
-import {errorText, quoted, sameBytes} from '../util.js';
+import {byteSize, errorText, quoted, sameBytes, shownName} from '../util.js';
 import {focusEditor, say} from './say.js';
 
 /**
  * @typedef {import('../types.js').Context} Context
  * @typedef {import('../view/folder.js').Picked} Picked
- * @typedef {{name: string, bytes: Uint8Array, from: string}} Incoming
+ * @typedef {{name: string, bytes: Uint8Array, from: string, nameBytes?: Uint8Array}} Incoming
  * @typedef {Error & {refusal?: boolean, written?: string[]}} Refusal
  */
 
-// Against hostile archives.
-const MAX_ENTRIES = 1000;
-const MAX_FILE_BYTES = 4 * 1024 * 1024;
+// What one pick or drop may bring, against hostile packs: the files and the archives'
+// entries together, and each file by its kind (a level is 640 bytes, a brick a few KB,
+// Bricks.lst as long as 255 names of 255 bytes). Checked from the sizes the files and the
+// archives' directories give before anything is read or inflated.
+const MAX_FILES = 1000;
 const MAX_TOTAL_BYTES = 64 * 1024 * 1024;
+/** @type {Record<string, [number, string]>} */
+const KINDS = Object.assign(Object.create(null), {
+  '.lvl': [640, 'a level is 640 bytes'],
+  '.bmp': [16 * 1024, 'a brick is at most 16 KiB'],
+  '.png': [256 * 1024, 'a brick picture is at most 256 KiB'],
+  'Bricks.lst': [64 * 1024, 'Bricks.lst is at most 64 KiB'],
+  '.zip': [MAX_TOTAL_BYTES, 'an archive is at most 64 MiB'],
+});
+/** @type {[number, string]} */
+const OTHER = [4 * 1024 * 1024, 'a file is at most 4 MiB'];
+
+/**
+ * The limit of a file's kind, by its name, and its words.
+ * @param {string} name
+ * @returns {[number, string]}
+ */
+function limitOf(name) {
+  if (name === LIST) return KINDS[LIST];
+  const dot = name.lastIndexOf('.');
+  return (dot > 0 && KINDS[name.slice(dot).toLowerCase()]) || OTHER;
+}
 
 const RESTART_NOTE = 'The editor reads the brick library when it starts: restart it to use the change.';
 
@@ -59,73 +82,149 @@ async function readPicked(item) {
 }
 
 /**
- * An archive's files, within the limits, or a refusal of the whole archive.
+ * An archive's files, within what is left of the batch's limits, or a refusal of the
+ * whole archive (archive.js reads it off the page's thread).
  * @param {string} name
  * @param {Uint8Array} bytes
- * @returns {Incoming[]}
+ * @param {{files: number, bytes: number}} left
+ * @returns {Promise<Incoming[]>}
  */
-function unpack(name, bytes) {
-  let entries = 0;
-  let total = 0;
-  /** @type {Map<string, number>} */
-  const declared = new Map();
-  let files;
-  try {
-    files = unzip(bytes, (entry) => {
-      if (++entries > MAX_ENTRIES) throw refused(name + ' holds more than ' + MAX_ENTRIES + ' entries');
-      if (/\/$/.test(entry.name)) return false; // a folder
-      if (entry.originalSize > MAX_FILE_BYTES) throw refused(name + ': ' + entry.name + ' would be larger than 4 MiB');
-      total += entry.originalSize;
-      if (total > MAX_TOTAL_BYTES) throw refused(name + ' would expand to more than 64 MiB');
-      declared.set(entry.name, entry.originalSize);
-      return true;
-    });
-  } catch (error) {
-    if (/** @type {Refusal} */ (error).refusal) throw error;
-    throw refused(name + ' is not a readable .zip archive (' + errorText(error) + ')');
-  }
-  return files.map((entry) => {
-    if (entry.bytes.length !== declared.get(entry.path)) {
-      throw refused(name + ' is damaged: ' + entry.path + ' is not the size its entry gives');
-    }
-    return {name: baseName(entry.path), bytes: entry.bytes, from: name + ': ' + entry.path};
+async function unpack(name, bytes, left) {
+  /** @type {Record<string, number>} */
+  const limits = Object.create(null);
+  /** @type {Record<string, string>} */
+  const words = Object.create(null);
+  for (const kind of Object.keys(KINDS)) [limits[kind], words[kind]] = KINDS[kind];
+  const result = await unzip(name, bytes, {
+    maxEntries: left.files,
+    entriesWords: 'the page takes at most ' + MAX_FILES + ' files at once',
+    maxTotal: left.bytes,
+    totalWords: '64 MiB with the other files added at once',
+    limits,
+    words,
+    other: OTHER,
+  });
+  if ('refused' in result) throw refused(result.refused);
+  left.files -= result.entries.length;
+  for (const entry of result.entries) left.bytes -= entry.bytes.length;
+  return result.entries.map((entry) => {
+    const cut = entry.pathBytes.lastIndexOf(0x2f); // the folders of the archive go
+    return {
+      name: baseName(entry.path),
+      bytes: entry.bytes,
+      from: name + ': ' + entry.path,
+      nameBytes: entry.pathBytes.slice(cut + 1),
+    };
   });
 }
 
 /**
- * Every file of a batch as it will go into the folder.
+ * The batch's refusals by the sizes the files give, before any is read: each file over
+ * the limit of its kind, and the batch over its own.
+ * @param {Picked[]} picked
+ */
+function oversized(picked) {
+  /** @type {string[]} */
+  const why = [];
+  let total = 0;
+  for (const item of picked) {
+    const size = Number(item.file.size) || 0;
+    const [limit, words] = limitOf(baseName(item.name));
+    if (size > limit) why.push(baseName(item.name) + ' is ' + byteSize(size) + ': ' + words);
+    total += size;
+  }
+  if (picked.length > MAX_FILES) why.unshift(picked.length + ' files at once: the page takes at most ' + MAX_FILES);
+  else if (total > MAX_TOTAL_BYTES)
+    why.unshift('the files come to ' + byteSize(total) + ': the page takes at most 64 MiB at once');
+  return why;
+}
+
+/**
+ * Every file of a batch as it will go into the folder, or a refusal of the whole batch
+ * that names every file it refuses and why.
  * @param {Picked[]} picked
  * @returns {Promise<Incoming[]>}
  */
 async function expand(picked) {
-  const lists = await Promise.all(
-    picked.map(async (item) => {
+  const over = oversized(picked);
+  if (over.length > 0) throw refused(over.join('; '));
+  const left = {files: MAX_FILES - picked.length, bytes: MAX_TOTAL_BYTES};
+  /** @type {string[]} */
+  const why = [];
+  /** @type {Incoming[]} */
+  const files = [];
+  for (const item of picked) {
+    const name = baseName(item.name);
+    try {
       const bytes = await readPicked(item);
-      const name = baseName(item.name);
-      if (/\.zip$/i.test(name)) return unpack(name, bytes);
-      if (/\.png$/i.test(name)) {
+      if (/\.zip$/i.test(name)) {
+        left.bytes -= bytes.length;
+        left.files += 1; // the archive is not a file of the folder, its entries are
+        files.push(...(await unpack(name, bytes, left)));
+      } else if (/\.png$/i.test(name)) {
         const result = await bridge.brickFromPng(bytes);
         if ('refused' in result) throw refused(name + ' is no brick picture: ' + result.refused);
-        return [{name: name.replace(/\.png$/i, '.bmp'), bytes: result.bytes, from: name}];
+        left.bytes -= bytes.length;
+        files.push({name: name.replace(/\.png$/i, '.bmp'), bytes: result.bytes, from: name});
+      } else {
+        left.bytes -= bytes.length;
+        files.push({name, bytes, from: name});
       }
-      return [{name, bytes, from: name}];
-    }),
-  );
-  return lists.flat();
+    } catch (error) {
+      const failure = /** @type {Refusal} */ (error);
+      if (!failure.refusal) throw error;
+      why.push(failure.message);
+    }
+  }
+  if (why.length > 0) throw refused(why.join('; '));
+  return files;
 }
 
-/** @param {Incoming[]} files */
-function checkNames(files) {
-  /** @type {Map<string, string>} */
-  const seen = new Map();
-  for (const file of files) {
-    if (file.name === '' || file.name === '.' || file.name === '..') {
-      throw refused('"' + file.from + '" has no name a file in the folder can have');
+/**
+ * The batch's names by the one rule for a file's name (bridge.nameRule): each refusal in
+ * its words, and names that would be one file with another of the batch or of the folder
+ * on a disk that ignores case (the same name as a file of the folder replaces it).
+ * @param {Incoming[]} files
+ * @param {string[]} existing the folder's names
+ * @returns {Promise<string[]>}
+ */
+async function nameRefusals(files, existing) {
+  const encoder = new TextEncoder();
+  /** @type {Uint8Array[]} */
+  const all = existing.map((name) => encoder.encode(name));
+  for (const file of files) all.push(file.nameBytes || encoder.encode(file.name));
+  const verdicts = await bridge.nameRule(all);
+  /** @type {string[]} */
+  const why = [];
+  files.forEach((file, k) => {
+    const verdict = verdicts[existing.length + k];
+    const shown = shownName(file.name);
+    if (verdict.keyword !== 'taken') {
+      why.push(
+        (file.from === file.name ? shown : file.from) +
+          ': the folder takes no name ' +
+          shown +
+          ' (' +
+          verdict.text +
+          ')',
+      );
+      return;
     }
-    const before = seen.get(file.name);
-    if (before !== undefined) throw refused(before + ' and ' + file.from + ' would both be ' + file.name);
-    seen.set(file.name, file.from);
-  }
+    if (verdict.earlier < 0) return;
+    const other = verdict.earlier < existing.length ? null : files[verdict.earlier - existing.length];
+    const otherName = other ? other.name : existing[verdict.earlier];
+    if (otherName === file.name) {
+      if (other) why.push(other.from + ' and ' + file.from + ' would both be ' + file.name);
+      return; // the same name as a file of the folder: a replacement
+    }
+    why.push(
+      (other ? other.from : otherName + ' (in the folder)') +
+        ' and ' +
+        file.from +
+        ' would be one file on a disk that ignores case',
+    );
+  });
+  return why;
 }
 
 /**
@@ -159,8 +258,10 @@ export function fileActions(context) {
     const replaced = files
       .filter((file) => target.exists(file.name) && !sameBytes(target.read(file.name), file.bytes))
       .map((file) => file.name);
-    if (replaced.length > 0 &&
-        !dialogs.confirm(question(replaced.length === 1 ? replaced[0] : replaced.length + ' files', replaced))) {
+    if (
+      replaced.length > 0 &&
+      !dialogs.confirm(question(replaced.length === 1 ? replaced[0] : replaced.length + ' files', replaced))
+    ) {
       return null;
     }
     const before = listed();
@@ -174,8 +275,13 @@ export function fileActions(context) {
       try {
         await target.write(file.name, file.bytes);
       } catch (error) {
-        const failure = refused(file.name + ' could not be written to the folder (' + disk.describe(error) + ')' +
-                                (written.length > 0 ? '; ' + quoted(written) + ' went in before it' : ''));
+        const failure = refused(
+          file.name +
+            ' could not be written to the folder (' +
+            disk.describe(error) +
+            ')' +
+            (written.length > 0 ? '; ' + quoted(written) + ' went in before it' : ''),
+        );
         failure.written = written;
         throw failure;
       }
@@ -200,11 +306,24 @@ export function fileActions(context) {
     text += add.map((name) => name + '\r\n').join('');
     const bytes = new Uint8Array(text.length);
     for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i) & 0xff;
-    target.write(LIST, bytes).then(() => {
-      say(context, 'Bricks.lst now ends with ' + quoted(add) + ' (codes ' + (known.length + 1) + ' to ' +
-          (known.length + add.length) + '). ' + RESTART_NOTE, restartButton);
-      focusEditor(context);
-    }, (error) => say(context, 'Bricks.lst could not be written: ' + disk.describe(error) + '.'));
+    target.write(LIST, bytes).then(
+      () => {
+        say(
+          context,
+          'Bricks.lst now ends with ' +
+            quoted(add) +
+            ' (codes ' +
+            (known.length + 1) +
+            ' to ' +
+            (known.length + add.length) +
+            '). ' +
+            RESTART_NOTE,
+          restartButton,
+        );
+        focusEditor(context);
+      },
+      (error) => say(context, 'Bricks.lst could not be written: ' + disk.describe(error) + '.'),
+    );
   }
 
   /** @param {Picked[]} picked */
@@ -214,40 +333,59 @@ export function fileActions(context) {
     say(context, 'Adding ' + quoted(picked.map((item) => baseName(item.name))) + '…');
     try {
       const files = await expand(picked);
-      checkNames(files);
+      const badNames = await nameRefusals(
+        files,
+        target.list().map((file) => file.name),
+      );
+      if (badNames.length > 0) throw refused(badNames.join('; '));
       const done = await put(target, files, (what, names) =>
-        names.length === 1 ? 'Replace ' + names[0] + ' in the folder with the added file?'
-          : 'Replace ' + names.length + ' files in the folder (' + quoted(names) + ') with the added ones?');
+        names.length === 1
+          ? 'Replace ' + names[0] + ' in the folder with the added file?'
+          : 'Replace ' + names.length + ' files in the folder (' + quoted(names) + ') with the added ones?',
+      );
       if (!done) {
         say(context, 'Nothing was added: the files of the same names in the folder stay as they were.');
         return;
       }
-      const shown = files.map((file) => (/\.png$/i.test(file.from) ? file.name + ' (from ' + file.from + ')' : file.name));
+      const shown = files.map((file) =>
+        /\.png$/i.test(file.from) ? file.name + ' (from ' + file.from + ')' : file.name,
+      );
       let text = files.length === 0 ? 'The archive holds no files: nothing was added.' : 'Added ' + quoted(shown) + '.';
       const cannotType = untypable(files);
       if (cannotType.length > 0) {
-        text += " The editor's prompt takes names of up to 30 characters without spaces or " +
-                'letters beyond ASCII: rename ' + quoted(cannotType) + ' to load it there.';
+        text +=
+          " The editor's prompt takes names of up to 30 characters without spaces or " +
+          'letters beyond ASCII: rename ' +
+          quoted(cannotType) +
+          ' to load it there.';
       }
       // A change to the list, or to a brick it names.
       if (done.libraryChanged) text += ' ' + RESTART_NOTE;
       const known = listed();
       const newBricks = files
-        .filter((file) => /\.bmp$/i.test(file.name) && !known.includes(file.name) &&
-                          !files.some((other) => other.name === LIST))
+        .filter(
+          (file) =>
+            /\.bmp$/i.test(file.name) && !known.includes(file.name) && !files.some((other) => other.name === LIST),
+        )
         .map((file) => file.name);
       const buttons = done.libraryChanged ? [restartButton] : [];
       if (newBricks.length > 0) {
         text += ' Bricks.lst does not name ' + quoted(newBricks) + ' yet.';
-        buttons.push({label: 'Add ' + (newBricks.length === 1 ? 'it' : 'them') + ' to Bricks.lst',
-                      run: () => appendToList(newBricks)});
+        buttons.push({
+          label: 'Add ' + (newBricks.length === 1 ? 'it' : 'them') + ' to Bricks.lst',
+          run: () => appendToList(newBricks),
+        });
       }
       say(context, text, buttons);
     } catch (error) {
       const failure = /** @type {Refusal} */ (error);
       if (!failure.refusal) console.error(error);
-      say(context, (failure.written && failure.written.length > 0 ? 'Not everything was added: ' : 'Nothing was added: ') +
-          failure.message + '.');
+      say(
+        context,
+        (failure.written && failure.written.length > 0 ? 'Not everything was added: ' : 'Nothing was added: ') +
+          failure.message +
+          '.',
+      );
     }
   }
 
@@ -258,7 +396,8 @@ export function fileActions(context) {
     },
     /** @param {Promise<Picked[]>} picked */
     addFiles(picked) {
-      picked.then(addPicked, (error) => say(context, 'Nothing was added: ' + errorText(error) + '.'))
+      picked
+        .then(addPicked, (error) => say(context, 'Nothing was added: ' + errorText(error) + '.'))
         .then(() => focusEditor(context));
     },
     /** @param {string} name */
@@ -271,14 +410,23 @@ export function fileActions(context) {
     deleteFile(name) {
       const target = bridge.currentFolder();
       if (!target || !target.exists(name)) return;
-      if (!dialogs.confirm('Delete ' + name + ' from the folder? It cannot be brought back unless you downloaded it.')) {
+      if (
+        !dialogs.confirm('Delete ' + name + ' from the folder? It cannot be brought back unless you downloaded it.')
+      ) {
         focusEditor(context);
         return;
       }
       const libraryFile = name === LIST || listed().includes(name);
-      target.remove(name).then(() => {
-        say(context, 'Deleted ' + name + '.' + (libraryFile ? ' ' + RESTART_NOTE : ''), libraryFile ? restartButton : null);
-      }, (error) => say(context, name + ' was not deleted: ' + disk.describe(error) + '.'));
+      target.remove(name).then(
+        () => {
+          say(
+            context,
+            'Deleted ' + name + '.' + (libraryFile ? ' ' + RESTART_NOTE : ''),
+            libraryFile ? restartButton : null,
+          );
+        },
+        (error) => say(context, name + ' was not deleted: ' + disk.describe(error) + '.'),
+      );
       focusEditor(context);
     },
     downloadAll() {
@@ -286,8 +434,13 @@ export function fileActions(context) {
       if (!target) return;
       const files = target.files();
       dialogs.download('brickyard-folder.zip', zip(files), 'application/zip');
-      say(context, 'The folder (' + files.size + ' files) is in brickyard-folder.zip; ' +
-          'add that archive here to bring every file back.');
+      say(
+        context,
+        'The folder (' +
+          files.size +
+          ' files) is in brickyard-folder.zip; ' +
+          'add that archive here to bring every file back.',
+      );
       focusEditor(context);
     },
     restoreSamples() {
@@ -298,10 +451,13 @@ export function fileActions(context) {
         say(context, 'This page was built with no sample files.');
         return;
       }
-      put(target, files, (what) => 'Put the shipped sample back in place of ' + what + ' that differ from it?').then((done) => {
-        if (!done) say(context, 'The samples were not restored: the folder stays as it was.');
-        else say(context, 'The ' + files.length + ' sample files are in the folder. ' + RESTART_NOTE, restartButton);
-      }, (error) => say(context, 'The samples were not all restored: ' + errorText(error) + '.'));
+      put(target, files, (what) => 'Put the shipped sample back in place of ' + what + ' that differ from it?').then(
+        (done) => {
+          if (!done) say(context, 'The samples were not restored: the folder stays as it was.');
+          else say(context, 'The ' + files.length + ' sample files are in the folder. ' + RESTART_NOTE, restartButton);
+        },
+        (error) => say(context, 'The samples were not all restored: ' + errorText(error) + '.'),
+      );
       focusEditor(context);
     },
     // An empty library: Bricks.lst empty and every brick file gone; levels and other files
@@ -310,25 +466,48 @@ export function fileActions(context) {
       const target = bridge.currentFolder();
       if (!target) return;
       const known = listed();
-      const bricks = target.list().filter((file) => isBrickName(file.name, known)).map((file) => file.name);
+      const bricks = target
+        .list()
+        .filter((file) => isBrickName(file.name, known))
+        .map((file) => file.name);
       const self = this;
-      say(context, 'Start an empty library? Bricks.lst is emptied and ' + bricks.length + ' brick ' +
-          (bricks.length === 1 ? 'file is' : 'files are') + ' deleted; levels and other files stay.', [
-        {label: 'Download all first', run: () => self.downloadAll()},
-        {
-          label: 'Empty the library',
-          run() {
-            (async () => {
-              for (const name of bricks) await target.remove(name);
-              await target.write(LIST, new Uint8Array(0));
-            })().then(() => {
-              say(context, 'The library is empty: add bricks, then add them to Bricks.lst. ' + RESTART_NOTE, restartButton);
-              focusEditor(context);
-            }, (error) => say(context, 'The library was not emptied: ' + disk.describe(error) + '.'));
+      say(
+        context,
+        'Start an empty library? Bricks.lst is emptied and ' +
+          bricks.length +
+          ' brick ' +
+          (bricks.length === 1 ? 'file is' : 'files are') +
+          ' deleted; levels and other files stay.',
+        [
+          {label: 'Download all first', run: () => self.downloadAll()},
+          {
+            label: 'Empty the library',
+            run() {
+              (async () => {
+                for (const name of bricks) await target.remove(name);
+                await target.write(LIST, new Uint8Array(0));
+              })().then(
+                () => {
+                  say(
+                    context,
+                    'The library is empty: add bricks, then add them to Bricks.lst. ' + RESTART_NOTE,
+                    restartButton,
+                  );
+                  focusEditor(context);
+                },
+                (error) => say(context, 'The library was not emptied: ' + disk.describe(error) + '.'),
+              );
+            },
           },
-        },
-        {label: 'Cancel', run: () => { say(context, 'The library stays as it is.'); focusEditor(context); }},
-      ]);
+          {
+            label: 'Cancel',
+            run: () => {
+              say(context, 'The library stays as it is.');
+              focusEditor(context);
+            },
+          },
+        ],
+      );
     },
   };
 }

@@ -8,7 +8,7 @@
 import * as bridge from '../bridge.js';
 import * as disk from '../disk.js';
 import * as draft from '../draft.js';
-import {sameBytes} from '../util.js';
+import {sameBytes, shownName} from '../util.js';
 import {focusEditor, say} from './say.js';
 
 /**
@@ -18,6 +18,11 @@ import {focusEditor, say} from './say.js';
  * @typedef {import('../bridge.js').Folder} Folder
  * @typedef {import('../disk.js').FolderHandle} FolderHandle
  */
+
+/** @param {unknown} error */
+function errorName(error) {
+  return error instanceof Error || error instanceof DOMException ? error.name : String(error);
+}
 
 const LOSE_LEVEL = 'An unsaved level on the screen is kept in the folder as recovered-N.lvl.';
 // A draft follows the level this long after a change (and the time the write takes).
@@ -63,24 +68,26 @@ export function runActions(context) {
     const state = store.get();
     draftWriting = true;
     const done = state.unsaved && state.grid ? draft.writeDraft(state.grid, state.levelName) : draft.dropDraft();
-    done.catch((error) => {
-      console.warn('brickyard: the unsaved level cannot be kept in this browser:', error);
-      if (!draftRefused) {
-        draftRefused = true;
-        say(
-          context,
-          'This browser refuses to keep a copy of the unsaved level (' +
-            (/** @type {any} */ (error).name || error) +
-            '): if the tab is closed or crashes before you save (Shift+F1), the level is lost.',
-        );
-      }
-    }).then(() => {
-      draftWriting = false;
-      if (draftAgain) {
-        draftAgain = false;
-        writeDraft();
-      }
-    });
+    done
+      .catch((error) => {
+        console.warn('brickyard: the unsaved level cannot be kept in this browser:', error);
+        if (!draftRefused) {
+          draftRefused = true;
+          say(
+            context,
+            'This browser refuses to keep a copy of the unsaved level (' +
+              errorName(error) +
+              '): if the tab is closed or crashes before you save (Shift+F1), the level is lost.',
+          );
+        }
+      })
+      .then(() => {
+        draftWriting = false;
+        if (draftAgain) {
+          draftAgain = false;
+          writeDraft();
+        }
+      });
   }
 
   function dropDraft() {
@@ -94,8 +101,10 @@ export function runActions(context) {
   /** @param {string} name */
   function markRecovered(name) {
     const state = store.get();
-    store.update({recovered: state.recovered.includes(name) ? state.recovered : [...state.recovered, name],
-                  highlight: name});
+    store.update({
+      recovered: state.recovered.includes(name) ? state.recovered : [...state.recovered, name],
+      highlight: name,
+    });
   }
 
   // The drafts tabs left at their end (closed, reloaded, killed, crashed), each kept as
@@ -118,14 +127,17 @@ export function runActions(context) {
         say(
           context,
           'The level left unsaved when the page last closed could not be kept in the folder (' +
-            disk.describe(error) + '); it stays in this browser until the next start.',
+            disk.describe(error) +
+            '); it stays in this browser until the next start.',
         );
         return;
       }
       await draft.dropDrafts([left]).catch((error) => console.warn('brickyard: a kept draft stays:', error));
       if (kept.outcome === 'there') {
-        say(context, 'The level left unsaved when the page last closed is the same as ' + kept.name +
-            ': it was not kept again.');
+        say(
+          context,
+          'The level left unsaved when the page last closed is the same as ' + kept.name + ': it was not kept again.',
+        );
       } else {
         markRecovered(kept.name);
         say(context, 'The level left unsaved when the page last closed is kept as ' + kept.name + '.');
@@ -151,8 +163,15 @@ export function runActions(context) {
         say(context, sentence(what + ' is kept as ' + kept.name));
       }
     } catch (error) {
-      say(context, sentence(what + ' could not be kept in the folder (' + disk.describe(error) +
-                            '); its draft stays in this browser until the next start'));
+      say(
+        context,
+        sentence(
+          what +
+            ' could not be kept in the folder (' +
+            disk.describe(error) +
+            '); its draft stays in this browser until the next start',
+        ),
+      );
       throw error;
     }
   }
@@ -163,8 +182,10 @@ export function runActions(context) {
     const state = store.get();
     if (!changedOnDisk || !state.grid) return;
     const name = changedOnDisk.name;
-    await keepAside(state.grid, 'the level saved as ' + name + ' (' + (changedOnDisk.gone ? 'deleted' : 'changed') +
-                    ' on disk since)');
+    await keepAside(
+      state.grid,
+      'the level saved as ' + name + ' (' + (changedOnDisk.gone ? 'deleted' : 'changed') + ' on disk since)',
+    );
     changedOnDisk = null;
   }
 
@@ -176,13 +197,24 @@ export function runActions(context) {
   function showStatus(now) {
     let text = now.text;
     if (changedOnDisk && text.startsWith(now.levelName)) {
-      text = now.levelName + ' (' + (changedOnDisk.gone ? 'deleted' : 'changed') + ' on disk, unsaved)' +
-             text.slice(now.levelName.length).replace(/^ \(unsaved\)/, '');
+      text =
+        now.levelName +
+        ' (' +
+        (changedOnDisk.gone ? 'deleted' : 'changed') +
+        ' on disk, unsaved)' +
+        text.slice(now.levelName.length).replace(/^ \(unsaved\)/, '');
     }
     store.update({
-      unsaved: now.unsaved || changedOnDisk !== null, levelName: now.levelName, cursor: now.cursor,
-      brush: now.brush, brickName: now.brickName, firstColumn: now.firstColumn, typed: now.typed,
-      lastMessage: now.message, statusText: text, grid: now.grid,
+      unsaved: now.unsaved || changedOnDisk !== null,
+      levelName: now.levelName,
+      cursor: now.cursor,
+      brush: now.brush,
+      brickName: now.brickName,
+      firstColumn: now.firstColumn,
+      typed: now.typed,
+      lastMessage: now.message,
+      statusText: text,
+      grid: now.grid,
     });
   }
 
@@ -197,8 +229,13 @@ export function runActions(context) {
     const now = target.exists(saved.name) ? target.read(saved.name) : null;
     if (now && sameBytes(now, saved.bytes)) return;
     changedOnDisk = {name: saved.name, gone: now === null};
-    say(context, saved.name + (now ? ' changed on disk' : ' was deleted') + ' (another tab or program): the level ' +
-        'on the screen counts as unsaved, and is kept as recovered-N.lvl unless you save it.');
+    say(
+      context,
+      saved.name +
+        (now ? ' changed on disk' : ' was deleted') +
+        ' (another tab or program): the level ' +
+        'on the screen counts as unsaved, and is kept as recovered-N.lvl unless you save it.',
+    );
     if (lastStatus) showStatus(lastStatus);
     if (!draftTimer) draftTimer = setTimeout(writeDraft, DRAFT_DELAY_MS);
   }
@@ -212,12 +249,24 @@ export function runActions(context) {
     const before = store.get();
     const target = bridge.currentFolder();
     const promptClosed = promptMode !== 0 && now.promptMode === 0;
-    const replaced = promptMode === 2 && promptClosed && before.unsaved && before.grid && !now.unsaved &&
-                     !sameBytes(before.grid, now.grid) ? before.grid : null;
+    const replaced =
+      promptMode === 2 &&
+      promptClosed &&
+      before.unsaved &&
+      before.grid &&
+      !now.unsaved &&
+      !sameBytes(before.grid, now.grid)
+        ? before.grid
+        : null;
     promptMode = now.promptMode;
     // A save or a load: that file holds the level now.
-    if (changedOnDisk && promptClosed && target && target.exists(now.levelName) &&
-        sameBytes(target.read(now.levelName), now.grid)) {
+    if (
+      changedOnDisk &&
+      promptClosed &&
+      target &&
+      target.exists(now.levelName) &&
+      sameBytes(target.read(now.levelName), now.grid)
+    ) {
       changedOnDisk = null;
     }
     if (!now.unsaved && now.levelName !== '') saved = {name: now.levelName, bytes: now.grid};
@@ -283,7 +332,11 @@ export function runActions(context) {
         started() {
           const state = store.get();
           store.update({
-            started: true, running: true, ended: false, restartable: false, restarts: state.restarts + 1,
+            started: true,
+            running: true,
+            ended: false,
+            restartable: false,
+            restarts: state.restarts + 1,
           });
           folderChanged();
           const target = bridge.currentFolder();
@@ -306,8 +359,14 @@ export function runActions(context) {
             if (target && target.disk) {
               const where = target.disk.name;
               pendingKeep = target.write(kept.name, target.read(kept.name)).catch((error) => {
-                say(context, 'The unsaved level could not be written to the folder ' + where + ' (' +
-                    disk.describe(error) + '): use "Download all" to keep it.');
+                say(
+                  context,
+                  'The unsaved level could not be written to the folder ' +
+                    where +
+                    ' (' +
+                    disk.describe(error) +
+                    '): use "Download all" to keep it.',
+                );
               });
             }
             markRecovered(kept.name);
@@ -315,23 +374,48 @@ export function runActions(context) {
           say(context, sentence(kept.text));
         },
         diskRefused(name, why) {
-          say(context, name + ' could not be written to the folder ' + store.get().diskName + ' (' + why + '). ' +
+          say(
+            context,
+            name +
+              ' could not be written to the folder ' +
+              store.get().diskName +
+              ' (' +
+              why +
+              '). ' +
               'The file there stays as it was, and a level stays on the screen: save it again, ' +
-              'under another name, or use "Download all".');
+              'under another name, or use "Download all".',
+          );
+        },
+        nameRefused(name, why) {
+          say(
+            context,
+            shownName(name) +
+              ' was not saved: the folder takes no such name (' +
+              why +
+              '). ' +
+              'The level stays on the screen: save it under another name.',
+          );
         },
         folderStored(error) {
           store.update({stored: !error});
           if (error) {
-            say(context, 'The folder could not be stored in this browser (' + error + '). What changed since ' +
-                'the last store lives on this page only until it is closed: use "Download all" to keep it.');
+            say(
+              context,
+              'The folder could not be stored in this browser (' +
+                error +
+                '). What changed since ' +
+                'the last store lives on this page only until it is closed: use "Download all" to keep it.',
+            );
           }
         },
         ended(text) {
           store.update({running: false, ended: true, console: text});
           const target = bridge.currentFolder();
-          keepChangedOnDisk().catch(() => {}).then(() => {
-            if (target) target.store(() => store.update({restartable: true}));
-          });
+          keepChangedOnDisk()
+            .catch(() => {})
+            .then(() => {
+              if (target) target.store(() => store.update({restartable: true}));
+            });
         },
         folderChanged: () => folderChanged(),
       },
@@ -394,8 +478,16 @@ export function runActions(context) {
       read = await disk.readAll(handle);
     } catch (error) {
       const running = bridge.currentFolder() !== null;
-      say(context, 'The folder ' + handle.name + ' could not be read (' + disk.describe(error) + '). ' +
-          (running ? 'The editor keeps the folder it had.' : ''), running ? null : storedButton());
+      say(
+        context,
+        'The folder ' +
+          handle.name +
+          ' could not be read (' +
+          disk.describe(error) +
+          '). ' +
+          (running ? 'The editor keeps the folder it had.' : ''),
+        running ? null : storedButton(),
+      );
       if (!running) store.update({where: store.get().where === 'waiting' ? 'stored' : store.get().where});
       return;
     }
@@ -404,10 +496,13 @@ export function runActions(context) {
   }
 
   function useStoredFolder() {
-    disk.forget().catch(() => {}).then(() => {
-      say(context, '');
-      replaceRun({});
-    });
+    disk
+      .forget()
+      .catch(() => {})
+      .then(() => {
+        say(context, '');
+        replaceRun({});
+      });
   }
 
   function storedButton() {
@@ -422,47 +517,65 @@ export function runActions(context) {
    */
   function offerReopen(handle, refusedBefore) {
     store.update({hint: '', where: 'waiting', diskName: handle.name});
-    say(context, (refusedBefore ? 'The browser did not allow the folder ' + handle.name + '. '
-                                : 'Reopen your folder ' + handle.name + '? ') + 'The editor starts once you choose.', [
-      {
-        label: 'Reopen ' + handle.name,
-        run() {
-          disk.permission(handle, true).then((state) => {
-            if (state !== 'granted') {
-              offerReopen(handle, true);
-              return;
-            }
-            say(context, '');
-            openDisk(handle);
-          }, () => offerReopen(handle, true));
+    say(
+      context,
+      (refusedBefore
+        ? 'The browser did not allow the folder ' + handle.name + '. '
+        : 'Reopen your folder ' + handle.name + '? ') + 'The editor starts once you choose.',
+      [
+        {
+          label: 'Reopen ' + handle.name,
+          run() {
+            disk.permission(handle, true).then(
+              (state) => {
+                if (state !== 'granted') {
+                  offerReopen(handle, true);
+                  return;
+                }
+                say(context, '');
+                openDisk(handle);
+              },
+              () => offerReopen(handle, true),
+            );
+          },
         },
-      },
-      storedButton(),
-    ]);
+        storedButton(),
+      ],
+    );
   }
 
   function boot() {
     store.update({diskAvailable: disk.available});
     if (navigator.storage && navigator.storage.persisted) {
-      navigator.storage.persisted().then((kept) => store.update({persisted: kept}), () => {});
+      navigator.storage.persisted().then(
+        (kept) => store.update({persisted: kept}),
+        () => {},
+      );
     }
     if (!draft.helpSeen()) showHelp(true, false);
     if (!disk.available) {
       start();
       return;
     }
-    disk.remembered().then(async (handle) => {
-      if (!handle) {
-        start();
-        return;
-      }
-      const state = await disk.permission(handle, false);
-      if (state === 'granted') openDisk(handle);
-      else offerReopen(handle, false);
-    }).catch((error) => {
-      console.warn('brickyard: the remembered folder:', error);
-      say(context, 'The folder of your last visit could not be found again (' + disk.describe(error) + ').', storedButton());
-    });
+    disk
+      .remembered()
+      .then(async (handle) => {
+        if (!handle) {
+          start();
+          return;
+        }
+        const state = await disk.permission(handle, false);
+        if (state === 'granted') openDisk(handle);
+        else offerReopen(handle, false);
+      })
+      .catch((error) => {
+        console.warn('brickyard: the remembered folder:', error);
+        say(
+          context,
+          'The folder of your last visit could not be found again (' + disk.describe(error) + ').',
+          storedButton(),
+        );
+      });
   }
 
   /**
@@ -478,6 +591,13 @@ export function runActions(context) {
 
   return {
     boot,
+    /** The licences the page in one file carries, for its foot. */
+    showLicences() {
+      bridge.unpacked('licences.txt').then(
+        (bytes) => store.update({licences: new TextDecoder().decode(bytes)}),
+        (error) => store.update({licences: 'The licences could not be read: ' + error}),
+      );
+    },
     restart,
     openDisk,
     showHelp,
@@ -489,17 +609,23 @@ export function runActions(context) {
       restart();
     },
     openFolder() {
-      disk.pick().then(async (handle) => {
-        if (!handle) return;
-        const state = await disk.permission(handle, true);
-        if (state !== 'granted') {
-          say(context, 'The browser did not allow the folder ' + handle.name + ': the editor keeps the folder it had.');
-          return;
-        }
-        if (!mayDrop('Open the folder ' + handle.name + '?')) return;
-        say(context, '');
-        await openDisk(handle);
-      }).catch((error) => say(context, 'No folder was opened (' + disk.describe(error) + ').'));
+      disk
+        .pick()
+        .then(async (handle) => {
+          if (!handle) return;
+          const state = await disk.permission(handle, true);
+          if (state !== 'granted') {
+            say(
+              context,
+              'The browser did not allow the folder ' + handle.name + ': the editor keeps the folder it had.',
+            );
+            return;
+          }
+          if (!mayDrop('Open the folder ' + handle.name + '?')) return;
+          say(context, '');
+          await openDisk(handle);
+        })
+        .catch((error) => say(context, 'No folder was opened (' + disk.describe(error) + ').'));
     },
     useStored() {
       if (!mayDrop("Use the folder in this browser's storage?")) return;
@@ -509,13 +635,25 @@ export function runActions(context) {
       const target = bridge.currentFolder();
       if (!target) return;
       const name = store.get().diskName;
-      target.refresh().then(() => {
-        say(context, 'The folder ' + name + ' as it is on the disk now. Restart the editor to use changed bricks.',
-            {label: 'Restart the editor', run: restart});
-      }, (error) => {
-        say(context, 'The folder ' + name + ' could not be read (' + disk.describe(error) + '). The files ' +
-            'stay on this page: use "Download all" to keep them, or open another folder.');
-      });
+      target.refresh().then(
+        () => {
+          say(context, 'The folder ' + name + ' as it is on the disk now. Restart the editor to use changed bricks.', {
+            label: 'Restart the editor',
+            run: restart,
+          });
+        },
+        (error) => {
+          say(
+            context,
+            'The folder ' +
+              name +
+              ' could not be read (' +
+              disk.describe(error) +
+              '). The files ' +
+              'stay on this page: use "Download all" to keep them, or open another folder.',
+          );
+        },
+      );
     },
     /** Before the page goes: the draft written now, and whether to ask. */
     leaving() {

@@ -15,7 +15,9 @@ export function confirm(question) {
  * @param {string} [type]
  */
 export function download(name, bytes, type) {
-  const url = URL.createObjectURL(new Blob([bytes], {type: type || 'application/octet-stream'}));
+  const url = URL.createObjectURL(
+    new Blob([/** @type {Uint8Array<ArrayBuffer>} */ (bytes)], {type: type || 'application/octet-stream'}),
+  );
   const link = document.createElement('a');
   link.href = url;
   link.download = name;

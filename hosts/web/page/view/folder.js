@@ -4,7 +4,7 @@
 // Download and Delete for each; and adding files by the chooser or by a drop anywhere on
 // the page.
 import {panelSections} from '../panel.js';
-import {byteSize} from '../util.js';
+import {byteSize, sameBytes} from '../util.js';
 import {byId, el} from './dom.js';
 import {editorBrick, fileBrick, levelPicture} from './pictures.js';
 
@@ -31,7 +31,8 @@ function picture(state, row) {
   if (shown.kind === 'editor') return editorBrick(state.check, shown.code);
   if (!row.file) return null;
   if (shown.kind === 'level') return levelPicture(state.check, row.file);
-  return fileBrick(row.file.bytes);
+  const facts = state.check.files.get(row.name);
+  return facts && sameBytes(facts.bytes, row.file.bytes) ? fileBrick(facts) : null;
 }
 
 /**
@@ -131,14 +132,17 @@ export function mountFolder(store, actions) {
     let text;
     if (state.where === 'waiting') {
       text =
-        'Your work is in the folder ' + state.diskName + ' on your disk, which the ' +
+        'Your work is in the folder ' +
+        state.diskName +
+        ' on your disk, which the ' +
         'browser lets this page open again only when you say so.';
     } else if (state.where === 'disk') {
       text = 'Your work is in the folder ' + state.diskName + ' on your disk.';
     } else {
       text =
         "Your work is in this browser's storage (" +
-        (state.persisted ? 'kept' : 'may be cleared when space runs low') + ').';
+        (state.persisted ? 'kept' : 'may be cleared when space runs low') +
+        ').';
       if (state.fromFile) {
         text +=
           ' Every page this browser opens from a file shares that storage: ' +

@@ -28,6 +28,8 @@ export function mountHelp(store, actions) {
   }
   store.subscribe(show);
   show(store.get(), null);
+  // From here the state says whether the help shows (first-paint.js said it until now).
+  document.documentElement.classList.remove('help-seen');
   button.addEventListener('click', () => actions.showHelp(!store.get().helpOpen));
   close.addEventListener('click', () => actions.showHelp(false));
 }

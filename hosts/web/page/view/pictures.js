@@ -6,6 +6,7 @@ import {sameBytes} from '../util.js';
 /**
  * @typedef {import('../types.js').CheckResult} CheckResult
  * @typedef {import('../types.js').FolderFile} FolderFile
+ * @typedef {import('../types.js').FileFacts} FileFacts
  */
 
 /** @param {number} rows */
@@ -50,22 +51,23 @@ export function editorBrick(check, code) {
   let at = 0;
   for (let i = 0; i < code - 1; ++i) at += 32 * 3 * check.brickRows[i];
   const start = at;
-  return drawBrick(check.brickRows[code - 1], (i) => [pixels[start + 3 * i], pixels[start + 3 * i + 1], pixels[start + 3 * i + 2]]);
+  return drawBrick(check.brickRows[code - 1], (i) => [
+    pixels[start + 3 * i],
+    pixels[start + 3 * i + 1],
+    pixels[start + 3 * i + 2],
+  ]);
 }
 
 /**
  * A brick the list does not name, which the editor does not load: its file's own pixels
- * (the loader's first row at the top); null for a file that is no 32-wide 24-bit BMP.
- * @param {Uint8Array} bytes
+ * as the check read them (the file's first row at the top); null for a file whose header
+ * describes no brick.
+ * @param {FileFacts} facts
  */
-export function fileBrick(bytes) {
-  if (bytes.length < 54 || bytes[0] !== 0x42 || bytes[1] !== 0x4d) return null;
-  const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
-  const rows = bytes[22] !== 16 ? 32 : 16;
-  if (view.getInt32(18, true) !== 32 || view.getUint16(28, true) !== 24) return null;
-  const at = view.getUint32(10, true);
-  if (bytes.length < at + 32 * 3 * rows) return null;
-  return drawBrick(rows, (i) => [bytes[at + 3 * i + 2], bytes[at + 3 * i + 1], bytes[at + 3 * i]]);
+export function fileBrick(facts) {
+  const pixels = facts.pixels;
+  if (!pixels) return null;
+  return drawBrick(pixels.length / 96, (i) => [pixels[3 * i], pixels[3 * i + 1], pixels[3 * i + 2]]);
 }
 
 /** @type {WeakMap<Uint8Array, string>} */
@@ -88,11 +90,11 @@ export function levelPicture(check, file) {
     made = [];
     urlsOf = check;
   }
-  const known = check.levels.get(file.name);
-  if (!known || !sameBytes(known.bytes, file.bytes)) return null;
+  const known = check.files.get(file.name);
+  if (!known || !known.png || !sameBytes(known.bytes, file.bytes)) return null;
   let url = urls.get(known.png);
   if (!url) {
-    url = URL.createObjectURL(new Blob([known.png], {type: 'image/png'}));
+    url = URL.createObjectURL(new Blob([/** @type {Uint8Array<ArrayBuffer>} */ (known.png)], {type: 'image/png'}));
     urls.set(known.png, url);
     made.push(url);
   }

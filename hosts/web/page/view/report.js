@@ -20,9 +20,10 @@ export function mountReport(store) {
     const check = state.check;
     if (!check) return;
     // The tool names the folder it was run in, here the copy of the editor's folder (".").
-    report.textContent = check.error !== null
-      ? 'The library check did not run: ' + check.error
-      : check.text.replace(/^Bricks\.lst in \.:/, "Bricks.lst in the editor's folder:");
+    report.textContent =
+      check.error !== null
+        ? 'The library check did not run: ' + check.error
+        : check.text.replace(/^Bricks\.lst in \.:/, "Bricks.lst in the editor's folder:");
   }
   store.subscribe(show);
   show(store.get(), null);

@@ -9,7 +9,17 @@ import {byId} from './dom.js';
  * @typedef {import('../state.js').Store} Store
  */
 
-const PANEL_WIDTH = 400; // page.css: the panel's column in a wide window
+const SCROLLING_KEYS = new Set([
+  ' ',
+  'ArrowUp',
+  'ArrowDown',
+  'ArrowLeft',
+  'ArrowRight',
+  'PageUp',
+  'PageDown',
+  'Home',
+  'End',
+]);
 
 /**
  * @param {Store} store
@@ -17,7 +27,9 @@ const PANEL_WIDTH = 400; // page.css: the panel's column in a wide window
  */
 export function mountScreen(store, actions) {
   const canvas = byId('screen', HTMLCanvasElement);
-  const context = /** @type {CanvasRenderingContext2D} */ (canvas.getContext('2d', {alpha: false, desynchronized: true}));
+  const context = /** @type {CanvasRenderingContext2D} */ (
+    canvas.getContext('2d', {alpha: false, desynchronized: true})
+  );
   const hint = byId('hint', HTMLElement);
   const ended = byId('ended', HTMLElement);
   const consoleText = byId('console', HTMLElement);
@@ -25,24 +37,10 @@ export function mountScreen(store, actions) {
   /** @type {(ImageData & {pointer?: number}) | null} */
   let image = null;
 
-  // The largest whole multiple of 640 x 480 device pixels that fits beside the panel (a
-  // wide window) or above it, and the window's height; a window narrower than 640 pixels
-  // (a phone) shows the screen smaller, to fit.
+  // The screen's size for the window (first-paint.js, which sized it before the page was
+  // first drawn).
   function fit() {
-    const ratio = window.devicePixelRatio || 1;
-    const wide = window.innerWidth >= 640 + PANEL_WIDTH + 48;
-    const width = wide ? window.innerWidth - PANEL_WIDTH - 48 : window.innerWidth - 16;
-    const height = Math.max(0, window.innerHeight - 150);
-    const scale = Math.floor(Math.min((width * ratio) / 640, (height * ratio) / 480));
-    document.body.classList.toggle('wide', wide);
-    if (scale >= 1) {
-      canvas.style.width = (640 * scale) / ratio + 'px';
-      canvas.style.height = (480 * scale) / ratio + 'px';
-    } else {
-      const cssWidth = Math.min(width, 640);
-      canvas.style.width = cssWidth + 'px';
-      canvas.style.height = (cssWidth * 3) / 4 + 'px';
-    }
+    /** @type {any} */ (window).brickyardFit();
   }
 
   // A phone or tablet with no keyboard: the editor cannot be used, the panel can.
@@ -55,14 +53,12 @@ export function mountScreen(store, actions) {
     if (state.abort !== null) text = 'The editor stopped with an error: ' + state.abort;
     else if (state.ended) text = 'The editor has ended.';
     else if (state.running && noKeyboard) {
-      text =
-        'The editor needs a keyboard. Without one (a phone or a tablet) you can still ' +
-        'manage the folder below: add bricks, download levels, take everything out.';
+      text = 'The editor needs a keyboard; without one you can still manage the folder below.';
       notice = true;
     } else if (state.running) {
       text =
         document.activeElement === canvas
-          ? 'The editor has the keyboard. Tab moves on to the rest of the page.'
+          ? 'The editor has the keyboard (Tab leaves it).'
           : "Click the editor's screen to use the keys.";
     }
     hint.textContent = text;
@@ -91,6 +87,11 @@ export function mountScreen(store, actions) {
   show(store.get(), null);
   again.addEventListener('click', () => actions.again());
   canvas.addEventListener('mousedown', () => canvas.focus({preventScroll: true}));
+  // While the screen has the keyboard the keys that would scroll the page are the
+  // editor's, also between two runs (the program takes them only while it runs).
+  canvas.addEventListener('keydown', (event) => {
+    if (SCROLLING_KEYS.has(event.key) && !event.ctrlKey && !event.metaKey) event.preventDefault();
+  });
   canvas.addEventListener('focus', () => showHint(store.get()));
   canvas.addEventListener('blur', () => showHint(store.get()));
   window.addEventListener('resize', fit);

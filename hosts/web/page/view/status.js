@@ -21,8 +21,12 @@ export function mountStatus(store, actions) {
    * @param {State | null} before
    */
   function show(state, before) {
-    if (!before || state.statusText !== before.statusText || state.levelName !== before.levelName ||
-        state.unsaved !== before.unsaved) {
+    if (
+      !before ||
+      state.statusText !== before.statusText ||
+      state.levelName !== before.levelName ||
+      state.unsaved !== before.unsaved
+    ) {
       line.textContent = state.statusText;
       document.title = (state.levelName || 'new level') + (state.unsaved ? ' (unsaved)' : '') + ' — Brickyard';
     }
