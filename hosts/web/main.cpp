@@ -119,7 +119,7 @@ void PushStatus() {
                     ShownText(status.levelName).c_str(), status.cursorX, status.cursorY,
                     status.firstColumn, status.brush, ShownText(status.brickName).c_str(),
                     ShownText(status.typed).c_str(), ShownText(status.message).c_str(),
-                    status.promptMode, Watch->Grid().data());
+                    static_cast<int>(status.promptMode), Watch->Grid().data());
 }
 
 // At each presentation: the page hears of the status only when it or the grid changed (a

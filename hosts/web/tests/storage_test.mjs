@@ -241,7 +241,7 @@ async function twoTabs(browser, url, problems) {
     const roll = next();
     // The designer works in the tab in front; the other one is hidden, as a tab behind is.
     await tab.bringToFront();
-    const what = roll < 0.4 ? 'save' : roll < 0.75 || !expected.has(name) ? 'add' : 'delete';
+    const what = roll < 0.35 ? 'save' : roll < 0.65 || !expected.has(name) ? 'add' : 'delete';
     counts[what]++;
     if (process.env.STORAGE_TEST_DEBUG)
       console.log(`${Date.now() % 100000} op ${op}: ${what} ${name} in tab ${tab === a ? 'A' : 'B'}`);
@@ -259,8 +259,9 @@ async function twoTabs(browser, url, problems) {
         console.log(`  save took ${Date.now() - t0} ms; ${(await status(tab)).statusText}`);
       expected.set(name, bytes);
     } else if (what === 'add') {
-      const bytes = Buffer.alloc(1 + Math.floor(next() * 900));
-      for (let i = 0; i < bytes.length; ++i) bytes[i] = Math.floor(next() * 256);
+      // A level of its own: 640 bytes of codes the library has.
+      const bytes = Buffer.alloc(640);
+      for (let i = 0; i < bytes.length; ++i) bytes[i] = next() < 0.2 ? 1 + Math.floor(next() * 4) : 0;
       await tab.setInputFiles('#add-files', [{name, mimeType: 'application/octet-stream', buffer: bytes}]);
       await tab
         .waitForFunction(
