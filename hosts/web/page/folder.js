@@ -43,40 +43,47 @@ Module.brickyardFolder = (function () {
   var inFlight = new Map(); // name -> stores under way that hold it
   var generation = new Map(); // name -> changes made here, to tell a stale read of it
   var chain = Promise.resolve(); // the stores, one after the other
+  /** @type {ReturnType<typeof setTimeout> | null} */
   var pending = null; // the timer of the store that a change has asked for
+  /** @type {((error: string | null) => void)[]} */
   var waiting = []; // callbacks for the next store to finish
+  /** @type {(() => void)[]} */
   var listeners = []; // told (once per burst) that the folder changed
+  /** @type {ReturnType<typeof setTimeout> | null} */
   var notifying = null;
   var applying = false; // a change from elsewhere going in: not one to store
   var renamedStored = false; // a rename whose files are stored already
+  /** @type {(() => void) | null} */
   var stopRemote = null;
+  /** @type {(() => void) | null} */
   var releaseNames = null; // the end of the numbered names' lock, while this run holds it
+  /** @type {{saves: number, lastError: string | null, stored: boolean, readError: string | null, diskError: string | null}} */
   var status = {saves: 0, lastError: null, stored: false, readError: null, diskError: null};
 
-  function inFolder(name) {
+  function inFolder(/** @type {string} */ name) {
     return typeof name === 'string' && name.indexOf(path + '/') === 0;
   }
 
   function names() {
-    return FS.readdir(path).filter(function (name) {
+    return FS.readdir(path).filter(function (/** @type {string} */ name) {
       return name !== '.' && name !== '..' && FS.isFile(FS.stat(path + '/' + name).mode);
     });
   }
 
-  function describe(error) {
+  function describe(/** @type {any} */ error) {
     if (!error) return null;
     if (error.name && error.message) return error.name + ': ' + error.message;
     return String(error);
   }
 
-  function sameBytes(a, b) {
+  function sameBytes(/** @type {Uint8Array} */ a, /** @type {Uint8Array} */ b) {
     if (a.length !== b.length) return false;
     for (var i = 0; i < a.length; ++i) if (a[i] !== b[i]) return false;
     return true;
   }
 
   // The file name of a path right in the folder, or null.
-  function nameIn(file) {
+  function nameIn(/** @type {string} */ file) {
     if (typeof file !== 'string') return null;
     var resolved = PATH.normalize(file[0] === '/' ? file : FS.cwd() + '/' + file);
     if (resolved.indexOf(path + '/') !== 0) return null;
@@ -84,7 +91,7 @@ Module.brickyardFolder = (function () {
     return name !== '' && name.indexOf('/') < 0 ? name : null;
   }
 
-  function fileNow(name) {
+  function fileNow(/** @type {string} */ name) {
     var at = path + '/' + name;
     var found = FS.analyzePath(at);
     return found.exists && FS.isFile(found.object.mode) ? FS.readFile(at) : null;
@@ -101,8 +108,8 @@ Module.brickyardFolder = (function () {
   }
 
   // A store of these changes after the ones before it; resolves with an error text or null.
-  function storeChanges(changes) {
-    changes.forEach(function (_, name) {
+  function storeChanges(/** @type {Map<string, Uint8Array | null>} */ changes) {
+    changes.forEach(function (/** @type {any} */ _, /** @type {string} */ name) {
       inFlight.set(name, (inFlight.get(name) || 0) + 1);
     });
     var done = chain
@@ -111,9 +118,9 @@ Module.brickyardFolder = (function () {
           function () {
             return null;
           },
-          function (error) {
+          function (/** @type {any} */ error) {
             // Not stored: these names wait for the next store (what they hold then).
-            changes.forEach(function (_, name) {
+            changes.forEach(function (/** @type {any} */ _, /** @type {string} */ name) {
               dirty.add(name);
             });
             console.warn('brickyard: storing ' + Array.from(changes.keys()).join(', ') + ' failed:', error);
@@ -122,7 +129,7 @@ Module.brickyardFolder = (function () {
         );
       })
       .then(function (error) {
-        changes.forEach(function (_, name) {
+        changes.forEach(function (/** @type {any} */ _, /** @type {string} */ name) {
           var left = (inFlight.get(name) || 1) - 1;
           if (left === 0) inFlight.delete(name);
           else inFlight.set(name, left);
@@ -155,10 +162,10 @@ Module.brickyardFolder = (function () {
     });
   }
 
-  function finishStore(error, done) {
+  function finishStore(/** @type {any} */ error, /** @type {((error: string | null) => void)[]} */ done) {
     status.lastError = error;
     status.stored = !error;
-    done.forEach(function (callback) {
+    done.forEach(function (/** @type {(error: string | null) => void} */ callback) {
       callback(error);
     });
     if (Module.brickyardPage && Module.brickyardPage.folderStored) {
@@ -187,7 +194,7 @@ Module.brickyardFolder = (function () {
   }
 
   // A change to the file `name` (null: somewhere outside the folder).
-  function changed(name) {
+  function changed(/** @type {string} */ name) {
     if (name !== null && !applying) {
       dirty.add(name);
       generation.set(name, (generation.get(name) || 0) + 1);
@@ -198,11 +205,12 @@ Module.brickyardFolder = (function () {
 
   // Files as they are stored now, put in this folder where nothing changed them here since
   // `asked` (the generations when they were asked for); the page hears which changed.
-  function takeIn(found, asked) {
+  function takeIn(/** @type {Map<string, Uint8Array | null>} */ found, /** @type {Map<string, number>} */ asked) {
+    /** @type {string[]} */
     var taken = [];
     applying = true;
     try {
-      found.forEach(function (bytes, name) {
+      found.forEach(function (/** @type {Uint8Array | null} */ bytes, /** @type {string} */ name) {
         if (dirty.has(name) || inFlight.has(name) || (generation.get(name) || 0) !== asked.get(name)) return;
         var at = path + '/' + name;
         var here = fileNow(name);
@@ -228,26 +236,26 @@ Module.brickyardFolder = (function () {
     return taken;
   }
 
-  function generationsOf(list) {
+  function generationsOf(/** @type {string[]} */ list) {
     var asked = new Map();
-    list.forEach(function (name) {
+    list.forEach(function (/** @type {string} */ name) {
       asked.set(name, generation.get(name) || 0);
     });
     return asked;
   }
 
   // Another tab changed these files.
-  function fromOtherTab(list) {
-    var wanted = list.filter(function (name) {
+  function fromOtherTab(/** @type {string[]} */ list) {
+    var wanted = list.filter(function (/** @type {string} */ name) {
       return name !== '' && name.indexOf('/') < 0;
     });
     if (wanted.length === 0) return;
     var asked = generationsOf(wanted);
     stores.read(wanted).then(
-      function (found) {
+      function (/** @type {Map<string, Uint8Array | null>} */ found) {
         takeIn(found, asked);
       },
-      function (error) {
+      function (/** @type {any} */ error) {
         console.warn('brickyard: reading what another tab changed failed:', error);
       },
     );
@@ -258,12 +266,12 @@ Module.brickyardFolder = (function () {
   function catchUp() {
     if (!stores || status.readError) return Promise.resolve();
     var asked = generationsOf(names());
-    return stores.readAll().then(function (all) {
+    return stores.readAll().then(function (/** @type {Map<string, Uint8Array>} */ all) {
       var found = new Map();
       asked.forEach(function (_, name) {
         found.set(name, null);
       });
-      all.forEach(function (bytes, name) {
+      all.forEach(function (/** @type {Uint8Array} */ bytes, /** @type {string} */ name) {
         if (!asked.has(name)) asked.set(name, generation.get(name) || 0);
         found.set(name, bytes);
       });
@@ -271,7 +279,7 @@ Module.brickyardFolder = (function () {
     });
   }
 
-  function closeOthers(at) {
+  function closeOthers(/** @type {string} */ at) {
     if (at === path) return;
     var entries = [];
     try {
@@ -279,7 +287,7 @@ Module.brickyardFolder = (function () {
     } catch (e) {
       // a folder of a special file system (/proc/self/fd) that cannot be listed
     }
-    entries.forEach(function (name) {
+    entries.forEach(function (/** @type {string} */ name) {
       if (name === '.' || name === '..') return;
       var inner = (at === '/' ? '' : at) + '/' + name;
       try {
@@ -302,12 +310,12 @@ Module.brickyardFolder = (function () {
       open = FS.open,
       rename = FS.rename,
       unlink = FS.unlink;
-    FS.write = function (stream) {
+    FS.write = function (/** @type {any} */ stream) {
       var written = write.apply(FS, arguments);
       if (inFolder(stream.path)) changed(nameIn(stream.path));
       return written;
     };
-    FS.open = function (at, flags) {
+    FS.open = function (/** @type {string} */ at, /** @type {any} */ flags) {
       var stream = open.apply(FS, arguments);
       var bits = typeof flags === 'string' ? FS.modeStringToFlags(flags) : flags;
       if (bits & (64 | 512)) {
@@ -317,7 +325,7 @@ Module.brickyardFolder = (function () {
       }
       return stream;
     };
-    FS.rename = function (from, to) {
+    FS.rename = function (/** @type {string} */ from, /** @type {string} */ to) {
       // This Emscripten's rename leaves the file it replaces in its table of names, where a
       // later lookup of the name finds it again once the new file is removed: it goes.
       var replaced = null;
@@ -340,7 +348,7 @@ Module.brickyardFolder = (function () {
         Module.brickyardPage.levelSaved();
       }
     };
-    FS.unlink = function (at) {
+    FS.unlink = function (/** @type {string} */ at) {
       unlink.apply(FS, arguments);
       changed(nameIn(at));
     };
@@ -348,7 +356,7 @@ Module.brickyardFolder = (function () {
 
   function takeShippedLibrary() {
     if (!FS.analyzePath(library).exists) return;
-    FS.readdir(library).forEach(function (name) {
+    FS.readdir(library).forEach(function (/** @type {string} */ name) {
       var from = library + '/' + name;
       if (name === '.' || name === '..' || !FS.isFile(FS.stat(from).mode)) return;
       samples.set(name, FS.readFile(from));
@@ -361,15 +369,15 @@ Module.brickyardFolder = (function () {
   // (Module.brickyardCarry, a Map of name -> bytes, and Module.brickyardUnstored, the names
   // of it not stored yet); the first one takes what IndexedDB keeps. A disk folder's run
   // takes the files the page read from the disk.
-  Module.preRun = [].concat(Module.preRun || [], [
+  Module.preRun = /** @type {Function[]} */ ([]).concat(Module.preRun || [], [
     function () {
       Module.brickyardOrdinaryNames();
       FS.mkdir(path);
       if (Module.brickyardCarry) {
-        Module.brickyardCarry.forEach(function (bytes, name) {
+        Module.brickyardCarry.forEach(function (/** @type {Uint8Array} */ bytes, /** @type {string} */ name) {
           FS.writeFile(path + '/' + name, bytes);
         });
-        (Module.brickyardUnstored || []).forEach(function (name) {
+        (Module.brickyardUnstored || []).forEach(function (/** @type {string} */ name) {
           dirty.add(name);
         });
         Module.brickyardCarry = null;
@@ -382,13 +390,13 @@ Module.brickyardFolder = (function () {
       stores
         .readAll()
         .then(
-          function (files) {
-            files.forEach(function (bytes, name) {
+          function (/** @type {Map<string, Uint8Array>} */ files) {
+            files.forEach(function (/** @type {Uint8Array} */ bytes, /** @type {string} */ name) {
               FS.writeFile(path + '/' + name, bytes);
             });
             status.stored = true;
           },
-          function (error) {
+          function (/** @type {any} */ error) {
             console.error('brickyard: reading the stored folder failed:', error);
             status.readError = describe(error) || 'unknown error';
           },
@@ -420,7 +428,7 @@ Module.brickyardFolder = (function () {
       stopRemote = stores.onRemoteChange(fromOtherTab);
       // What other tabs changed while this run was on its way.
       if (carried)
-        catchUp().catch(function (error) {
+        catchUp().catch(function (/** @type {any} */ error) {
           console.warn('brickyard: the stored folder:', error);
         });
     }
@@ -429,7 +437,7 @@ Module.brickyardFolder = (function () {
     if (initialized) initialized();
   };
 
-  function diskFailed(name, error) {
+  function diskFailed(/** @type {string} */ name, /** @type {any} */ error) {
     status.diskError = name + ': ' + disk.io.describe(error);
     console.warn('brickyard: the disk refused ' + name + ':', error);
     if (Module.brickyardPage && Module.brickyardPage.diskRefused) {
@@ -438,12 +446,12 @@ Module.brickyardFolder = (function () {
     throw error;
   }
 
-  function toDisk(name, bytes) {
+  function toDisk(/** @type {string} */ name, /** @type {Uint8Array} */ bytes) {
     return disk.io.write(disk.handle, name, bytes).then(
       function () {
         status.diskError = null;
       },
-      function (error) {
+      function (/** @type {any} */ error) {
         diskFailed(name, error);
       },
     );
@@ -457,7 +465,7 @@ Module.brickyardFolder = (function () {
   }
 
   // The first file, in name order, that holds exactly these bytes; null when none does.
-  function fileHolding(bytes) {
+  function fileHolding(/** @type {Uint8Array} */ bytes) {
     var all = names().sort();
     for (var i = 0; i < all.length; ++i) {
       if (FS.stat(path + '/' + all[i]).size === bytes.length && sameBytes(FS.readFile(path + '/' + all[i]), bytes)) {
@@ -477,13 +485,13 @@ Module.brickyardFolder = (function () {
     // (for a disk folder, writes the file to the disk).
     callFromPage: false,
     // folder_calls.js: whether a path names a file right in the folder.
-    holds: function (to) {
+    holds: function (/** @type {string} */ to) {
       return nameIn(to) !== null;
     },
-    waitsForDisk: function (to) {
+    waitsForDisk: function (/** @type {string} */ to) {
       return (!!disk || (!!stores && !status.readError)) && !this.callFromPage && nameIn(to) !== null;
     },
-    beforeRename: function (from, to) {
+    beforeRename: function (/** @type {string} */ from, /** @type {string} */ to) {
       var bytes;
       try {
         bytes = FS.readFile(from);
@@ -512,18 +520,18 @@ Module.brickyardFolder = (function () {
     refresh: function () {
       if (!disk) return catchUp();
       return disk.io.readAll(disk.handle).then(
-        function (read) {
+        function (/** @type {any} */ read) {
           disk.skipped = read.skipped;
           var found = new Map();
-          names().forEach(function (name) {
+          names().forEach(function (/** @type {string} */ name) {
             found.set(name, null);
           });
-          read.files.forEach(function (bytes, name) {
+          read.files.forEach(function (/** @type {Uint8Array} */ bytes, /** @type {string} */ name) {
             found.set(name, bytes);
           });
           takeIn(found, generationsOf(Array.from(found.keys())));
         },
-        function (error) {
+        function (/** @type {any} */ error) {
           status.diskError = disk.name + ': ' + disk.io.describe(error);
           throw error;
         },
@@ -538,10 +546,12 @@ Module.brickyardFolder = (function () {
         shelf
           .choosingNames(function () {
             return new Promise(function (release) {
-              releaseNames = release;
+              releaseNames = function () {
+                release(undefined);
+              };
               var upToDate = disk ? folder.refresh() : catchUp();
               upToDate
-                .then(null, function (error) {
+                .then(null, function (/** @type {any} */ error) {
                   console.warn('brickyard: the folder before choosing a name:', error);
                 })
                 .then(function () {
@@ -549,7 +559,7 @@ Module.brickyardFolder = (function () {
                 });
             });
           })
-          .catch(function (error) {
+          .catch(function (/** @type {any} */ error) {
             console.warn('brickyard: no lock for numbered names:', error);
             resolve(undefined);
           });
@@ -566,14 +576,14 @@ Module.brickyardFolder = (function () {
     // A level kept as the lowest free recovered-N.lvl (never over a file), unless a file
     // holds it already: {outcome: 'there' | 'written', name}; rejects when it could not be
     // written. Under the names' lock.
-    keepNumbered: function (bytes) {
+    keepNumbered: function (/** @type {Uint8Array} */ bytes) {
       return folder
         .chooseNames()
         .then(function () {
           var there = fileHolding(bytes);
           if (there !== null) return {outcome: 'there', name: there};
           var name = freeRecoveredName();
-          return folder.write(name, bytes).then(function (error) {
+          return folder.write(name, bytes).then(function (/** @type {any} */ error) {
             // Not stored: kept on this page only, so whatever else holds the level stays.
             if (error) throw new Error(error);
             return {outcome: 'written', name: name};
@@ -606,10 +616,10 @@ Module.brickyardFolder = (function () {
       return Array.from(all);
     },
     // Calls back (with an error text or null) once the folder as it is now is stored.
-    store: function (callback) {
+    store: function (/** @type {(error: string | null) => void} */ callback) {
       flush().then(callback);
     },
-    onChange: function (listener) {
+    onChange: function (/** @type {() => void} */ listener) {
       listeners.push(listener);
     },
     samples: function () {
@@ -619,7 +629,7 @@ Module.brickyardFolder = (function () {
     list: function () {
       return names()
         .sort()
-        .map(function (name) {
+        .map(function (/** @type {string} */ name) {
           return {name: name, size: FS.stat(path + '/' + name).size};
         });
     },
@@ -627,7 +637,7 @@ Module.brickyardFolder = (function () {
     // "__proto__" or "constructor").
     snapshot: function () {
       var files = Object.create(null);
-      names().forEach(function (name) {
+      names().forEach(function (/** @type {string} */ name) {
         files[name] = FS.readFile(path + '/' + name);
       });
       return files;
@@ -635,19 +645,19 @@ Module.brickyardFolder = (function () {
     // The same as a Map.
     files: function () {
       var files = new Map();
-      names().forEach(function (name) {
+      names().forEach(function (/** @type {string} */ name) {
         files.set(name, FS.readFile(path + '/' + name));
       });
       return files;
     },
-    exists: function (name) {
+    exists: function (/** @type {string} */ name) {
       return FS.analyzePath(path + '/' + name).exists;
     },
-    read: function (name) {
+    read: function (/** @type {string} */ name) {
       return FS.readFile(path + '/' + name);
     },
     // The first count bytes of a file (fewer when it is shorter).
-    head: function (name, count) {
+    head: function (/** @type {string} */ name, /** @type {number} */ count) {
       var stream = FS.open(path + '/' + name, 'r');
       try {
         var bytes = new Uint8Array(count);
@@ -660,7 +670,7 @@ Module.brickyardFolder = (function () {
     // reject, the folder unchanged, when the disk refuses it); in this folder and then
     // stored, for the browser's, with the store's error text (or null): a change the
     // storage refuses stays on this page, and folderStored says so.
-    write: function (name, bytes) {
+    write: function (/** @type {string} */ name, /** @type {Uint8Array} */ bytes) {
       if (disk)
         return toDisk(name, bytes).then(function () {
           FS.writeFile(path + '/' + name, bytes);
@@ -669,11 +679,11 @@ Module.brickyardFolder = (function () {
       FS.writeFile(path + '/' + name, bytes);
       return flush();
     },
-    remove: function (name) {
+    remove: function (/** @type {string} */ name) {
       if (disk) {
         return disk.io
           .remove(disk.handle, name)
-          .then(null, function (error) {
+          .then(null, function (/** @type {any} */ error) {
             if (error && error.name === 'NotFoundError') return; // gone from the disk already
             diskFailed(name, error);
           })

@@ -93,6 +93,7 @@ export async function transact(stores, mode, act) {
       reject(error);
       return;
     }
+    /** @type {T | undefined} */
     let result;
     let failed = false;
     const fail = (/** @type {any} */ error) => {
@@ -106,7 +107,7 @@ export async function transact(stores, mode, act) {
       reject(error || new DOMException('IndexedDB gave up the transaction', 'AbortError'));
     };
     transaction.oncomplete = () => {
-      if (!failed) resolve(result);
+      if (!failed) resolve(/** @type {T} */ (result));
     };
     transaction.onerror = (event) => fail(/** @type {any} */ (event.target).error || transaction.error);
     transaction.onabort = () => fail(transaction.error);

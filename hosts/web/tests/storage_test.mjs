@@ -144,7 +144,7 @@ async function migration(browser, url, problems) {
   const level = Array.from({length: 640}, (_, i) => (i * 7) % 5);
   const draft = Array.from({length: 640}, (_, i) => (i % 9 === 0 ? 1 : 0));
   await blank.evaluate(
-    async ({level, draft}) => {
+    async ({levelBytes, draftBytes}) => {
       // The layout Emscripten's IDBFS gives a folder mounted at /brickyard.
       await new Promise((resolve, reject) => {
         const request = indexedDB.open('/brickyard', 21);
@@ -158,7 +158,7 @@ async function migration(browser, url, problems) {
           const files = t.objectStore('FILE_DATA');
           const now = new Date();
           files.put({timestamp: now, mode: 0o40777}, '/brickyard');
-          files.put({timestamp: now, mode: 0o100666, contents: new Uint8Array(level)}, '/brickyard/old.lvl');
+          files.put({timestamp: now, mode: 0o100666, contents: new Uint8Array(levelBytes)}, '/brickyard/old.lvl');
           files.put(
             {timestamp: now, mode: 0o100666, contents: new TextEncoder().encode('red.bmp\r\n')},
             '/brickyard/Bricks.lst',
@@ -172,10 +172,10 @@ async function migration(browser, url, problems) {
         };
         request.onerror = () => reject(request.error);
       });
-      const base64 = btoa(String.fromCharCode(...draft));
+      const base64 = btoa(String.fromCharCode(...draftBytes));
       localStorage.setItem('brickyard-unsaved-level', JSON.stringify({grid: base64, level: ''}));
     },
-    {level, draft},
+    {levelBytes: level, draftBytes: draft},
   );
   await blank.close();
   const page = await openPage(context, url, problems);
@@ -265,9 +265,9 @@ async function twoTabs(browser, url, problems) {
       await tab.setInputFiles('#add-files', [{name, mimeType: 'application/octet-stream', buffer: bytes}]);
       await tab
         .waitForFunction(
-          (name) =>
+          (file) =>
             /^Added /.test(document.getElementById('message').textContent) &&
-            document.getElementById('message').textContent.includes(name),
+            document.getElementById('message').textContent.includes(file),
           name,
           {timeout: 5000},
         )
@@ -283,20 +283,20 @@ async function twoTabs(browser, url, problems) {
       await tab.waitForSelector(row, {timeout: 5000});
       await tab.click(row);
       await tab
-        .waitForFunction((name) => !window.brickyard.folder().exists(name), name, {timeout: 5000})
+        .waitForFunction((file) => !window.brickyard.folder().exists(file), name, {timeout: 5000})
         .catch(async () => {
           const stored = await tab.evaluate(
-            (name) =>
+            (file) =>
               new Promise((resolve) => {
                 const request = indexedDB.open('brickyard');
                 request.onsuccess = () => {
-                  const get = request.result.transaction('files').objectStore('files').get(name);
+                  const get = request.result.transaction('files').objectStore('files').get(file);
                   get.onsuccess = () => resolve(get.result ? get.result.length : null);
                 };
               }),
             name,
           );
-          const there = await other.evaluate((name) => window.brickyard.folder().exists(name), name);
+          const there = await other.evaluate((file) => window.brickyard.folder().exists(file), name);
           throw new Error(
             `op ${op}: ${name} is not deleted; the message says "${await tab.textContent('#message')}"; ` +
               `stored: ${stored}; in the other tab: ${there}`,
@@ -309,10 +309,12 @@ async function twoTabs(browser, url, problems) {
     const want = expected.get(name);
     const started = Date.now();
     for (;;) {
-      const here = await other.evaluate((name) => {
+      const here = await other.evaluate((file) => {
         const folder = window.brickyard.folder();
-        const listed = [...document.querySelectorAll('#folder [data-name]')].some((row) => row.dataset.name === name);
-        return {bytes: folder.exists(name) ? Array.from(folder.read(name)) : null, listed};
+        const listed = [...document.querySelectorAll('#folder [data-name]')].some(
+          (row) => /** @type {HTMLElement} */ (row).dataset.name === file,
+        );
+        return {bytes: folder.exists(file) ? Array.from(folder.read(file)) : null, listed};
       }, name);
       const same = want
         ? here.bytes !== null && Buffer.from(here.bytes).equals(want) && here.listed
@@ -321,11 +323,11 @@ async function twoTabs(browser, url, problems) {
       if (Date.now() - started > 10000) throw new Error(`op ${op}: the other tab does not see the ${what} of ${name}`);
       await sleep(10);
     }
-    const told = await tab.evaluate((name) => {
-      const posts = window.storageTimes.posted.filter((post) => post[1].includes(name));
+    const told = await tab.evaluate((file) => {
+      const posts = window.storageTimes.posted.filter((post) => post[1].includes(file));
       return posts.length > 0 ? posts[posts.length - 1][0] : null;
     }, name);
-    const seen = await other.evaluate((name) => window.storageTimes.changed[name], name);
+    const seen = await other.evaluate((file) => window.storageTimes.changed[file], name);
     if (told === null || seen === undefined)
       throw new Error(`op ${op}: the ${what} of ${name} was not told or not seen`);
     const took = seen - told;
@@ -496,7 +498,7 @@ async function browserKilled(url, problems) {
       await waitFor(page, 'the drawing', (s) => s.unsaved && s.keysWaiting === 0);
       const drawSeconds = (Date.now() - drawStart) / 1000;
       const want = await grid(page);
-      const writes = await page.evaluate((before) => window.draftWrites.slice(before), before);
+      const writes = await page.evaluate((from) => window.draftWrites.slice(from), before);
       results.push({want, drawSeconds, writes});
       await sleep(1500);
       await killed(child);

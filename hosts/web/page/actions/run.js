@@ -358,16 +358,19 @@ export function runActions(context) {
             // A disk folder gets the file too; the stored folder stores it with the rest.
             if (target && target.disk) {
               const where = target.disk.name;
-              pendingKeep = target.write(kept.name, target.read(kept.name)).catch((error) => {
-                say(
-                  context,
-                  'The unsaved level could not be written to the folder ' +
-                    where +
-                    ' (' +
-                    disk.describe(error) +
-                    '): use "Download all" to keep it.',
-                );
-              });
+              pendingKeep = target.write(kept.name, target.read(kept.name)).then(
+                () => {},
+                (error) => {
+                  say(
+                    context,
+                    'The unsaved level could not be written to the folder ' +
+                      where +
+                      ' (' +
+                      disk.describe(error) +
+                      '): use "Download all" to keep it.',
+                  );
+                },
+              );
             }
             markRecovered(kept.name);
           }
