@@ -70,7 +70,7 @@ function database() {
 }
 
 /**
- * One transaction: resolves with what `act` returned once it is committed (on the disk,
+ * One transaction: resolves with what act returned once it is committed (on the disk,
  * for a read-write one), rejects with the reason when anything in it fails (and nothing
  * of it is kept).
  * @template T
@@ -254,7 +254,7 @@ export async function commit(changes) {
 }
 
 /**
- * Tells `listener` the names of the files another tab changed, as soon as it has.
+ * Tells listener the names of the files another tab changed, as soon as it has.
  * @param {(names: string[]) => void} listener
  * @returns {() => void} the end of it
  */
@@ -268,7 +268,7 @@ export function onRemoteChange(listener) {
 const locks = typeof navigator !== 'undefined' && navigator.locks ? navigator.locks : null;
 
 /**
- * `work` with the named lock held by this tab alone (where the browser has Web Locks; else
+ * work with the named lock held by this tab alone (where the browser has Web Locks; else
  * as it comes).
  * @template T
  * @param {string} name
@@ -281,7 +281,7 @@ export function withLock(name, work) {
 }
 
 /**
- * `work` while no other tab chooses a numbered name (recovered-N.lvl) of the folder.
+ * work while no other tab chooses a numbered name (recovered-N.lvl) of the folder.
  * @template T
  * @param {() => Promise<T>} work
  * @returns {Promise<T>}

@@ -147,7 +147,7 @@ export function runActions(context) {
 
   /**
    * A level the page keeps itself (the program would not: a load replaced it, or its file
-   * changed since): as recovered-N.lvl, said with `what` first.
+   * changed since): as recovered-N.lvl, said with what first.
    * @param {Uint8Array} grid
    * @param {string} what
    */
