@@ -261,6 +261,29 @@ Module.brickyardFolder = (function () {
     );
   }
 
+  // Another tab changed these files of a disk folder: when it is this one, they are read
+  // from the disk again.
+  function fromOtherTabOnDisk(/** @type {any} */ folder, /** @type {string[]} */ list) {
+    var wanted = list.filter(function (name) {
+      return name !== '' && name.indexOf('/') < 0;
+    });
+    if (!disk || wanted.length === 0) return;
+    var asked = generationsOf(wanted);
+    disk.handle
+      .isSameEntry(folder)
+      .then(function (/** @type {boolean} */ same) {
+        if (!same) return;
+        return disk.io
+          .readSome(disk.handle, wanted)
+          .then(function (/** @type {Map<string, Uint8Array | null>} */ found) {
+            takeIn(found, asked);
+          });
+      })
+      .catch(function (/** @type {any} */ error) {
+        console.warn('brickyard: reading what another tab changed on the disk failed:', error);
+      });
+  }
+
   // This folder made the same as the stored one, but for what changed here and is not
   // stored yet.
   function catchUp() {
@@ -424,6 +447,7 @@ Module.brickyardFolder = (function () {
     FS.chdir(path);
     closeOthers('/');
     watchWrites();
+    if (disk && shelf) stopRemote = shelf.onDiskChange(fromOtherTabOnDisk);
     if (stores) {
       stopRemote = stores.onRemoteChange(fromOtherTab);
       // What other tabs changed while this run was on its way.
@@ -450,6 +474,7 @@ Module.brickyardFolder = (function () {
     return disk.io.write(disk.handle, name, bytes).then(
       function () {
         status.diskError = null;
+        if (shelf) shelf.tellDiskChange(disk.handle, [name]);
       },
       function (/** @type {any} */ error) {
         diskFailed(name, error);
@@ -689,6 +714,7 @@ Module.brickyardFolder = (function () {
           })
           .then(function () {
             FS.unlink(path + '/' + name);
+            if (shelf) shelf.tellDiskChange(disk.handle, [name]);
             return null;
           });
       }

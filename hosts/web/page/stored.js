@@ -228,12 +228,42 @@ export function read(names) {
 const channel = typeof BroadcastChannel === 'function' ? new BroadcastChannel(CHANNEL) : null;
 /** @type {Set<(names: string[]) => void>} */
 const remoteListeners = new Set();
+/** @type {Set<(folder: FileSystemDirectoryHandle, names: string[]) => void>} */
+const diskListeners = new Set();
 if (channel) {
   channel.onmessage = (event) => {
     const data = event.data;
-    if (!data || data.kind !== 'files' || !Array.isArray(data.names)) return;
-    remoteListeners.forEach((listener) => listener(data.names.map(String)));
+    if (!data || !Array.isArray(data.names)) return;
+    const names = data.names.map(String);
+    if (data.kind === 'files') remoteListeners.forEach((listener) => listener(names));
+    if (data.kind === 'disk' && data.folder) diskListeners.forEach((listener) => listener(data.folder, names));
   };
+}
+
+/**
+ * The other tabs told that this tab changed these files of a disk folder (they look whether
+ * it is theirs).
+ * @param {FileSystemDirectoryHandle} folder
+ * @param {string[]} names
+ */
+export function tellDiskChange(folder, names) {
+  if (!channel) return;
+  try {
+    channel.postMessage({kind: 'disk', folder, names, from: tabId});
+  } catch (error) {
+    // a browser that cannot pass a folder's handle to another tab: they see it at Refresh
+    console.warn('brickyard: the other tabs cannot be told of the disk folder:', error);
+  }
+}
+
+/**
+ * Tells listener the disk folder and the names of its files another tab changed.
+ * @param {(folder: FileSystemDirectoryHandle, names: string[]) => void} listener
+ * @returns {() => void} the end of it
+ */
+export function onDiskChange(listener) {
+  diskListeners.add(listener);
+  return () => diskListeners.delete(listener);
 }
 
 /**
@@ -310,4 +340,4 @@ export async function runningTabs() {
 export const DRAFT_STORE = DRAFTS;
 
 /** What folder.js, inside the program, calls for the browser's folder. */
-export const io = {readAll, read, commit, onRemoteChange, choosingNames};
+export const io = {readAll, read, commit, onRemoteChange, choosingNames, tellDiskChange, onDiskChange};

@@ -419,6 +419,51 @@ async function keptAside({a, b}) {
   );
 }
 
+// ---- Two tabs on one disk folder ----
+// The origin's private file system stands in for the folder the picker gives, as in the
+// engines test: the same kind of handle.
+async function diskTabs(browser, url, problems) {
+  const context = await browser.newContext();
+  await context.addInitScript(() => {
+    window.showDirectoryPicker = async () =>
+      (await navigator.storage.getDirectory()).getDirectoryHandle('shared', {create: true});
+  });
+  const tabs = [];
+  for (const which of ['A', 'B']) {
+    const page = await openPage(context, url, problems);
+    await page.bringToFront();
+    await page.click('#open-folder');
+    await waitFor(page, `tab ${which} on the disk folder`, (now) => now.where === 'disk' && now.restarts === 2);
+    await startEditor(page);
+    tabs.push(page);
+  }
+  const [a, b] = tabs;
+  await a.bringToFront();
+  await press(a, ['ArrowDown', {text: '+'}, ' ', ...SAVE_AS('disk1.lvl')]);
+  await waitFor(a, 'the save on the disk', (now) => now.levelName === 'disk1.lvl' && !now.unsaved);
+  const saved = await grid(a);
+  const seen = async (page, name, want) => {
+    const start = Date.now();
+    for (;;) {
+      const here = (await folderFiles(page)).get(name);
+      if (want ? here && here.equals(want) : !here) return Date.now() - start;
+      if (Date.now() - start > 1000)
+        throw new Error(`the other tab does not have the change of ${name} after a second`);
+      await sleep(10);
+    }
+  };
+  const took = [await seen(b, 'disk1.lvl', saved)];
+  await b.evaluate(() => window.brickyard.folder().remove('disk1.lvl'));
+  took.push(await seen(a, 'disk1.lvl', null));
+  const told = await waitFor(a, 'A told', (now) => now.unsaved && /deleted on disk/.test(now.statusText), 2000);
+  if (!/disk1\.lvl was deleted/.test(told.message)) throw new Error(`A's message: ${told.message}`);
+  await context.close();
+  console.log(
+    `ok: two tabs on one disk folder: a save in one and a delete in the other reach the other tab ` +
+      `(${took.join(' and ')} ms after the test saw them made), and the deleted level counts as unsaved`,
+  );
+}
+
 // ---- The browser killed ----
 // Chromium started on a profile of its own, for the test to kill.
 async function startChromium(profile) {
@@ -543,6 +588,7 @@ try {
     await keptAside(tabs);
     await tabs.context.close();
   }
+  if (!only || only === 'disk') await diskTabs(browser, url, problems);
   if (!only || only === 'kill') await browserKilled(url, problems);
   if (problems.length > 0) throw new Error(`the page reported errors:\n${problems.join('\n')}`);
 } catch (error) {
