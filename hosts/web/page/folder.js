@@ -168,9 +168,12 @@ Module.brickyardFolder = (function () {
     done.forEach(function (/** @type {(error: string | null) => void} */ callback) {
       callback(error);
     });
-    if (Module.brickyardPage && Module.brickyardPage.folderStored) {
-      Module.brickyardPage.folderStored(error);
-    }
+    // After what waited for the store has said what it did: a refusal is the last word.
+    setTimeout(function () {
+      if (Module.brickyardPage && Module.brickyardPage.folderStored) {
+        Module.brickyardPage.folderStored(error);
+      }
+    }, 0);
   }
 
   // Resolves with an error text or null once everything changed so far is stored.
@@ -437,7 +440,7 @@ Module.brickyardFolder = (function () {
   Module.onRuntimeInitialized = function () {
     var carried = !!Module.brickyardCarried;
     takeShippedLibrary();
-    if (!carried && !disk && !status.readError && names().length === 0) {
+    if (!carried && !disk && names().length === 0) {
       samples.forEach(function (bytes, name) {
         if (FS.analyzePath(path + '/' + name).exists) return;
         FS.writeFile(path + '/' + name, bytes);
@@ -456,7 +459,8 @@ Module.brickyardFolder = (function () {
           console.warn('brickyard: the stored folder:', error);
         });
     }
-    if (dirty.size > 0) pending = setTimeout(store, 0);
+    // The first store, or the word that there will be none (the stored folder could not be read).
+    if (dirty.size > 0 || status.readError) pending = setTimeout(store, 0);
     notify();
     if (initialized) initialized();
   };
