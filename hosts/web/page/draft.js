@@ -61,6 +61,22 @@ export function writeLeaving(grid, levelName) {
   writeDraft(grid, levelName).catch(() => {});
 }
 
+/**
+ * This tab's draft put aside under an id no tab holds, so that the next start keeps it (a
+ * level that could not be kept where the run ended), and none of this tab's own.
+ * @param {Uint8Array} grid
+ * @param {string} levelName
+ */
+export async function setAside(grid, levelName) {
+  const id = 'aside-' + stored.tabId + '-' + Date.now();
+  const record = {grid: new Uint8Array(grid), level: levelName, time: Date.now(), seq: ++written};
+  await stored.transact([stored.DRAFT_STORE], 'readwrite', (t) => {
+    t.objectStore(stored.DRAFT_STORE).put(record, id);
+    t.objectStore(stored.DRAFT_STORE).delete(stored.tabId);
+  });
+  draftMayExist = false;
+}
+
 /** No draft of this tab from now on (the level is saved or kept). */
 export function dropDraft() {
   if (!draftMayExist) return Promise.resolve();

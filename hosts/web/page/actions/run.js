@@ -48,7 +48,6 @@ export function runActions(context) {
   let changedOnDisk = null; // that file, since changed by another tab (or program)
   /** @type {EditorStatus | null} */
   let lastStatus = null;
-  let firstRun = true;
   let askedToKeep = false;
   /** @type {Promise<void> | null} */
   let pendingKeep = null; // a kept level on its way to the disk
@@ -314,8 +313,9 @@ export function runActions(context) {
       abort: null,
       skipped: diskFolder ? diskFolder.skipped : [],
     });
-    const recoverDraft = firstRun;
-    firstRun = false;
+    // Drafts left behind (by tabs gone, or set aside by a run that could not keep its level)
+    // are kept at every start.
+    const recoverDraft = true;
     promptMode = 0;
     saved = null;
     changedOnDisk = null;
@@ -351,6 +351,15 @@ export function runActions(context) {
         filesChanged,
         levelKept(kept) {
           if (kept.outcome === 'nothing') return;
+          if (kept.outcome === 'failed') {
+            // Not kept: its draft is set aside for the next start (the next run's, too) to keep.
+            const grid = store.get().grid;
+            if (draftTimer) clearTimeout(draftTimer);
+            draftTimer = null;
+            if (grid) draft.setAside(grid, store.get().levelName).catch((error) => console.warn('brickyard:', error));
+            say(context, sentence(kept.text));
+            return;
+          }
           changedOnDisk = null;
           dropDraft();
           if (kept.outcome === 'written') {
