@@ -33,9 +33,10 @@ extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 namespace {
 
 const char kUsage[] =
-    "usage: brickyard [-C DIR | --new DIR | PLACE] [--scale N] [--fullscreen] [--fast]\n"
+    "usage: brickyard [-C DIR] [PLACE] [--new DIR] [--scale N] [--fullscreen] [--fast]\n"
     "  -C DIR        work in DIR: Bricks.lst, bitmaps and levels are read and saved there\n"
-    "  PLACE         a folder to work in, or a file (a level) to work in the folder of\n"
+    "  PLACE         a folder to work in, or a level to open: the editor works in its folder\n"
+    "                and types its load (Shift+F2, the name, Enter); taken from DIR with -C\n"
     "  --new DIR     make DIR (new, or an empty folder) with a copy of the sample library,\n"
     "                then work there\n"
     "  --scale N     show each PC pixel as N x N screen pixels (default 2 where it fits, else 1)\n"
@@ -47,9 +48,11 @@ const char kUsage[] =
     "cursor's cell, the columns in view, the brush, the name being typed and the last message;\n"
     "a library that brickyard-level check finds problems in is said there and on standard error.\n"
     "A level left unsaved when the program ends (Esc, the window closed, SIGINT, SIGTERM,\n"
-    "and SIGHUP where the system has one) is kept as recovered-N.lvl in the folder and said\n"
-    "on standard error and in a message box (none with BRICKYARD_NO_MESSAGE_BOX=1); status 1\n"
-    "when it cannot be kept.\n";
+    "and SIGHUP where the system has one), or replaced by a load, is kept as recovered-N.lvl\n"
+    "in the folder and said on standard error, and in a message box when it was ended in its\n"
+    "window (none with BRICKYARD_NO_MESSAGE_BOX=1); status 1 when it cannot be kept. A draft\n"
+    "of an unsaved level follows it in the user's state folder, and the next start in the\n"
+    "folder keeps the draft of an editor that was killed or crashed.\n";
 
 int Usage(const std::string& message) {
   TellUser("brickyard: " + message + " (try --help)");
@@ -158,9 +161,19 @@ int main(int argc, char** argv) {
       place = arg;
     }
   }
+  std::string level;  // a level to open, by its full path
   if (!place.empty()) {
-    if (!directory.empty() || makeFolder) return Usage("give one of -C, --new and a place");
+    if (makeFolder) return Usage("give one of --new and a place");
+    if (!directory.empty() && PathFromBytes(place).is_relative()) {
+      place = BytesFromPath(PathFromBytes(directory) / PathFromBytes(place));
+    }
+    std::error_code ec;
+    const bool file = std::filesystem::is_regular_file(PathFromBytes(place), ec);
+    if (!directory.empty() && !file) {
+      return Usage("give one folder, not both -C " + directory + " and " + place);
+    }
     if (!FolderOf(place, &directory)) return Refuse("no folder or file named " + place);
+    if (file) level = BytesFromPath(std::filesystem::absolute(PathFromBytes(place), ec));
   }
   if (makeFolder) {
     if (!directory.empty()) return Usage("give one of -C and --new");
@@ -176,12 +189,17 @@ int main(int argc, char** argv) {
   // The editor starts with no bricks and says nothing: tell the designer why, and how to
   // start from the samples.
   if (!HasBrickList()) {
-    char here[4096];
-    const char* folder = getcwd(here, sizeof here) != nullptr ? here : "this folder";
-    TellUser(std::string("brickyard: the brick library is empty (no Bricks.lst in ") + folder +
+    char cwd[4096];
+    const char* in = getcwd(cwd, sizeof cwd) != nullptr ? cwd : "this folder";
+    TellUser(std::string("brickyard: the brick library is empty (no Bricks.lst in ") + in +
              "); brickyard --new DIR makes a level folder from the samples");
   }
   CheckLibraryAtStart();
+  if (!level.empty()) OpenLevelOnceUp(level);
+  char here[4096];
+  const std::string folder = getcwd(here, sizeof here) != nullptr ? here : ".";
+  // Before the display: a start that finds none still keeps what an editor that ended left.
+  RecoverDraftsAtStart(folder);
 
   ChooseVideoDrivers();
   UseUtf8Characters();
@@ -200,8 +218,8 @@ int main(int argc, char** argv) {
     return kNoDisplay;
   }
 
-  char here[4096];
-  StartLevelWatch(getcwd(here, sizeof here) != nullptr ? here : ".");
+  WatchForLostDisplay();
+  StartLevelWatch(folder);
   pc::PowerOn();
   StartPacing(fast);
   pc::SetHostHook(OnHostEvent);

@@ -1,6 +1,7 @@
 // @ts-check
 // What the page keeps in this browser besides the folder: the draft of the level on screen
-// while it is unsaved, and whether the help was seen.
+// while it is unsaved, whether the help was seen (first-paint.js reads that mark before the
+// modules load), and whether the browser keeps the site's storage.
 //
 // A tab's draft is a record of its own in IndexedDB (stored.js: drafts, by the tab's id),
 // written with strict durability at most a second after each change, so a tab or a browser
@@ -182,6 +183,24 @@ export function helpSeen() {
   } catch {
     return false;
   }
+}
+
+/**
+ * Whether the browser keeps the site's storage when space runs low (null: it cannot say).
+ * @returns {Promise<boolean | null>}
+ */
+export function kept() {
+  if (!navigator.storage || !navigator.storage.persisted) return Promise.resolve(null);
+  return navigator.storage.persisted().catch(() => null);
+}
+
+/**
+ * Asks the browser to keep the site's storage; whether it does (null: it cannot say).
+ * @returns {Promise<boolean | null>}
+ */
+export function askToKeep() {
+  if (!navigator.storage || !navigator.storage.persist) return Promise.resolve(null);
+  return navigator.storage.persist().catch(() => null);
 }
 
 export function markHelpSeen() {

@@ -15,7 +15,8 @@ import {editorBrick, fileBrick, levelPicture} from './pictures.js';
  * @typedef {{name: string, file: File}} Picked
  * @typedef {{
  *   addFiles(picked: Promise<Picked[]>): void, downloadFile(name: string): void,
- *   deleteFile(name: string): void, downloadAll(): void, emptyLibrary(): void,
+ *   deleteFile(name: string): void, renameFile(name: string): void, downloadAll(): void,
+ *   emptyLibrary(): void,
  *   restoreSamples(): void, restart(): void, openFolder(): void, useStored(): void,
  *   refreshFolder(): void,
  * }} FolderActions
@@ -67,6 +68,7 @@ function rowNode(state, row) {
     const actions = el('span', {className: 'actions'});
     for (const [className, label] of [
       ['download', 'Download'],
+      ['rename', 'Rename'],
       ['delete', 'Delete'],
     ]) {
       const button = el('button', {className, text: label});
@@ -206,6 +208,7 @@ export function mountFolder(store, actions) {
     const row = target.closest('[data-name]');
     if (!button || !(row instanceof HTMLElement) || row.dataset.name === undefined) return;
     if (button.classList.contains('download')) actions.downloadFile(row.dataset.name);
+    else if (button.classList.contains('rename')) actions.renameFile(row.dataset.name);
     else if (button.classList.contains('delete')) actions.deleteFile(row.dataset.name);
   });
 
