@@ -24,7 +24,9 @@ mergeInto(LibraryManager.library, {
     var folder = Module.brickyardFolder;
     if (!mount.type.syncfs || (folder && folder.callFromPage)) return 0;
     return Asyncify.handleSleep(function (wakeUp) {
-      mount.type.syncfs(mount, false, function (error) { wakeUp(error ? 29 : 0); });  // EIO
+      mount.type.syncfs(mount, false, function (error) {
+        wakeUp(error ? 29 : 0);
+      }); // EIO
     });
   },
 
@@ -45,8 +47,14 @@ mergeInto(LibraryManager.library, {
     var at = to[0] === '/' ? to : FS.cwd() + '/' + to;
     if (!folder || !folder.waitsForDisk(at)) return rename();
     return Asyncify.handleSleep(function (wakeUp) {
-      folder.beforeRename(from, at).then(function () { wakeUp(rename()); },
-                                         function () { wakeUp(-29); });  // EIO
+      folder.beforeRename(from, at).then(
+        function () {
+          wakeUp(rename());
+        },
+        function () {
+          wakeUp(-29);
+        },
+      ); // EIO
     });
   },
 });

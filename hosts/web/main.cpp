@@ -11,6 +11,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -114,12 +115,18 @@ void PushStatus() {
                     Watch->Grid().data());
 }
 
-// At each presentation: the page hears of the status only when it changed.
+// At each presentation: the page hears of the status only when it or the grid changed (a
+// brick placed where the cursor stands changes the grid alone, and the page's copy of an
+// unsaved level must have it).
 void ObserveEditor() {
   if (Watch == nullptr) return;
   ReadEditorView(&View);
   static bool told = false;  // the first status goes to the page, changed or not
-  if (Watch->Observe(View) || !told) PushStatus();
+  static std::array<uint8_t, 640> toldGrid{};
+  if (Watch->Observe(View) || !told || Watch->Grid() != toldGrid) {
+    PushStatus();
+    toldGrid = Watch->Grid();
+  }
   told = true;
 }
 
@@ -171,11 +178,13 @@ void OnHostEvent(pc::HostEvent event) {
 void OnConsole(const char* text, size_t length) { ConsoleText.append(text, length); }
 
 // Keys with Ctrl or Meta stay the browser's (reload, tabs, developer tools): the editor
-// has no use for them. Ctrl with Alt is how browsers report AltGr, which types text. Every
-// key the PC takes is kept from the browser, F5 and Tab too, and so is every Alt
-// combination, lest Alt+Left leave the page.
+// has no use for them. Ctrl with Alt is how browsers report AltGr, which types text. Tab
+// and Shift+Tab are the browser's too, so the keyboard can leave the screen for the rest
+// of the page; the editor has no use for Tab. Every other key the PC takes is kept from
+// the browser, F5 too, and so is every Alt combination, lest Alt+Left leave the page.
 EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
   if (event->metaKey || (event->ctrlKey && !event->altKey)) return EM_FALSE;
+  if (std::strcmp(event->key, "Tab") == 0 && !event->altKey) return EM_FALSE;
   HostKey key;
   PcKeystroke stroke;
   if (!DomKeyToHostKey(event->key, event->code, event->shiftKey, event->ctrlKey, event->altKey,
