@@ -142,6 +142,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Next = 0;
   WaitLeft = 0;
   Status = 0;
+  TheTypist = Typist();
+  Pointer = Gestures(&TheTypist);
+  Steps = History();
+  Record.clear();
+  RecordWaits = 0;
   WriteAnywhere = false;
   WorkingFolder.clear();
   ResetProgramState();

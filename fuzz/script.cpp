@@ -1,6 +1,6 @@
 // Fuzz target: the headless host's key scripts, read by ParseScript. A script is either
-// read as a plain reading of the language reads it (the same keys, waits and shots in the
-// same order) or refused with one line that names a line of the script.
+// read as a plain reading of the language reads it (the same keys, waits, shots and pointer
+// steps in the same order) or refused with one line that names a line of the script.
 #include "script.h"
 
 #include <cctype>
@@ -100,6 +100,32 @@ bool Reference(const std::string& text, std::vector<ScriptItem>* items) {
         item.kind = Kind::Shot;
         item.path = argument[0] == '"' ? argument.substr(1, argument.size() - 2) : argument;
       }
+    } else if (word == "press" || word == "press2" || word == "move") {
+      item.kind = word == "move" ? Kind::Move : word == "press" ? Kind::Press : Kind::PressSecond;
+      long x = 0, y = 0;
+      if (t + 2 >= tokens.size() || !Number(tokens[t + 1], 0, 639, &x) ||
+          !Number(tokens[t + 2], 0, 479, &y)) {
+        return false;
+      }
+      item.x = static_cast<int>(x), item.y = static_cast<int>(y);
+      t += 2;
+    } else if (word == "wheel") {
+      if (++t == tokens.size()) return false;
+      const std::string& n = tokens[t];
+      const bool negative = n[0] == '-';
+      item.kind = Kind::Wheel;
+      if (!Number(negative ? n.substr(1) : n, 0, 255, &item.steps)) return false;
+      if (negative) item.steps = -item.steps;
+    } else if (word == "load" || word == "save") {
+      if (++t == tokens.size()) return false;
+      const std::string& name = tokens[t];
+      item.kind = word == "load" ? Kind::Load : Kind::Save;
+      item.path = name[0] == '"' ? name.substr(1, name.size() - 2) : name;
+    } else if (word == "release" || word == "idle" || word == "undo" || word == "redo") {
+      item.kind = word == "release" ? Kind::Release
+                  : word == "idle"  ? Kind::Idle
+                  : word == "undo"  ? Kind::Undo
+                                    : Kind::Redo;
     } else if (word.compare(0, 5, "byte:") == 0) {
       if (!Number(word.substr(5), 1, 255, &value)) return false;
       item.character = static_cast<uint8_t>(value);
@@ -125,6 +151,25 @@ std::string Describe(const ScriptItem& item) {
       return "wait " + std::to_string(item.steps);
     case Kind::Shot:
       return "shot " + item.path;
+    case Kind::Press:
+    case Kind::PressSecond:
+    case Kind::Move:
+      return std::string(item.kind == Kind::Move ? "move " : "press ") +
+             (item.kind == Kind::PressSecond ? "second " : "") + std::to_string(item.x) + "," +
+             std::to_string(item.y);
+    case Kind::Wheel:
+      return "wheel " + std::to_string(item.steps);
+    case Kind::Load:
+    case Kind::Save:
+      return (item.kind == Kind::Load ? "load " : "save ") + item.path;
+    case Kind::Release:
+      return "release";
+    case Kind::Idle:
+      return "idle";
+    case Kind::Undo:
+      return "undo";
+    case Kind::Redo:
+      return "redo";
   }
   return "";
 }

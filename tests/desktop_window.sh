@@ -170,7 +170,8 @@ cmp -s "$source/samples/Bricks.lst" "$new/Bricks.lst" && cmp -s "$source/samples
   fail "--new did not copy the samples into $new: $(ls "$work/new levels")"
 
 # The window title: the status after moves, a brush change, a brick, a scroll, the prompt, a
-# save, a failed load and a load. The one level the folder's name appears in is its path.
+# save, a failed load and a load, with the steps undo would take back. The one level the
+# folder's name appears in is its path.
 # xprop writes a \ of the title (in a Windows folder's name) as \\.
 title() {
   LC_ALL=C.UTF-8 xprop -id "$window" -notype _NET_WM_NAME |
@@ -186,24 +187,24 @@ expect_title "new level in $f · (0,0) · columns 0–19 of 32 · eraser"
 xdotool key --delay 40 Right Right Down plus plus plus
 expect_title "new level in $f · (2,1) · columns 0–19 of 32 · brush 3: yellow.bmp"
 xdotool key space
-expect_title "new level (unsaved) in $f · (2,1) · columns 0–19 of 32 · brush 3: yellow.bmp"
+expect_title "new level (unsaved) in $f · (2,1) · columns 0–19 of 32 · brush 3: yellow.bmp · undo: 1 step"
 xdotool key --delay 40 $(printf 'Right %.0s' $(seq 20))
-expect_title "new level (unsaved) in $f · (22,1) · columns 3–22 of 32 · brush 3: yellow.bmp"
+expect_title "new level (unsaved) in $f · (22,1) · columns 3–22 of 32 · brush 3: yellow.bmp · undo: 1 step"
 xdotool key shift+F1
 xdotool type --delay 40 "st.lvl"
-expect_title "new level (unsaved) in $f · (22,1) · columns 3–22 of 32 · brush 3: yellow.bmp · Save: st.lvl"
+expect_title "new level (unsaved) in $f · (22,1) · columns 3–22 of 32 · brush 3: yellow.bmp · Save: st.lvl · undo: 1 step"
 xdotool key Return
-expect_title "st.lvl in $f · (22,1) · columns 3–22 of 32 · brush 3: yellow.bmp"
+expect_title "st.lvl in $f · (22,1) · columns 3–22 of 32 · brush 3: yellow.bmp · undo: 1 step"
 xdotool key shift+F2
 xdotool type --delay 40 "nope.lvl"
 xdotool key Return
-expect_title "st.lvl in $f · (22,1) · columns 3–22 of 32 · brush 3: yellow.bmp · File Doesn't Exist: nope.lvl"
+expect_title "st.lvl in $f · (22,1) · columns 3–22 of 32 · brush 3: yellow.bmp · File Doesn't Exist: nope.lvl · undo: 1 step"
 xdotool key shift+F2
 xdotool type --delay 40 "demo.lvl"
 xdotool key Return
-expect_title "demo.lvl in $f · (22,1) · columns 3–22 of 32 · brush 3: yellow.bmp"
+expect_title "demo.lvl in $f · (22,1) · columns 3–22 of 32 · brush 3: yellow.bmp · undo: 2 steps"
 xdotool key --delay 40 minus minus minus
-expect_title "demo.lvl in $f · (22,1) · columns 3–22 of 32 · eraser"
+expect_title "demo.lvl in $f · (22,1) · columns 3–22 of 32 · eraser · undo: 2 steps"
 xdotool key Escape
 expect_goodbye "$work/status" "Esc after a load"
 [ -s "$work/status.err" ] && fail "Esc after a load: said $(cat "$work/status.err")"

@@ -43,6 +43,26 @@ TEST(ScriptTest, KeystrokeTokens) {
   }
 }
 
+TEST(ScriptTest, PointerTokens) {
+  std::vector<ScriptItem> items;
+  std::string error;
+  ASSERT_TRUE(
+      ParseScript("press 0 0 move 639 479 release press2 10 20 wheel -3 wheel 2 "
+                  "load a.lvl save \"b.lvl\" idle undo redo",
+                  &items, &error))
+      << error;
+  using Kind = ScriptItem::Kind;
+  const Kind kinds[] = {Kind::Press, Kind::Move,  Kind::Release, Kind::PressSecond,
+                        Kind::Wheel, Kind::Wheel, Kind::Load,    Kind::Save,
+                        Kind::Idle,  Kind::Undo,  Kind::Redo};
+  ASSERT_EQ(items.size(), std::size(kinds));
+  for (size_t i = 0; i < items.size(); ++i) EXPECT_EQ(items[i].kind, kinds[i]) << i;
+  EXPECT_EQ(items[1].x * 1000 + items[1].y, 639479);
+  EXPECT_EQ(items[4].steps, -3);
+  EXPECT_EQ(items[6].path, "a.lvl");
+  EXPECT_EQ(items[7].path, "b.lvl");
+}
+
 TEST(ScriptTest, WaitsAndShots) {
   std::vector<ScriptItem> items;
   std::string error;
@@ -56,8 +76,9 @@ TEST(ScriptTest, WaitsAndShots) {
 }
 
 TEST(ScriptTest, BadScriptsNameTheirLine) {
-  const char* cases[] = {"up\nbogus", "byte:0", "byte:256", "ext:x",       "wait",
-                         "wait -1",   "shot",   "\"open",   "up\n\nwait x"};
+  const char* cases[] = {
+      "up\nbogus",    "byte:0",  "byte:256",    "ext:x",      "wait",  "wait -1", "shot", "\"open",
+      "up\n\nwait x", "press 1", "press 640 0", "move 0 480", "wheel", "wheel x", "load", "save"};
   for (const char* text : cases) {
     std::vector<ScriptItem> items;
     std::string error;

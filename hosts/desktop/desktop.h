@@ -50,6 +50,16 @@ void WatchLevel();
 void KeepUnsavedLevelAtEnd();  // as the program leaves, before the window closes
 bool LevelLost();              // it was unsaved and could not be kept
 
+// The mouse and a level opened or dropped, typed as keys (pointer.cpp). A key of the
+// designer's own cancels what is being typed; the rest is typed one key a keyboard test.
+bool HandlePointerEvent(const SDL_Event& event);  // false: not the pointer's
+void OpenLevelOnceUp(const std::string& level);   // a level file in the working folder
+void CancelTyping();
+void AskUndo(bool undo);  // Ctrl+Z; false: Ctrl+Shift+Z or Ctrl+Y
+void TypeAtKeyTest();
+// " · undo: 3 steps · going to (24,3)…", or why the last wish was not typed.
+std::string TypistTitleNote();
+
 // Pacing at the virtual PC's host hook: one picture per display refresh.
 void StartPacing(bool fast);
 void OnHostEvent(pc::HostEvent event);

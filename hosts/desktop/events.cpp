@@ -18,9 +18,12 @@ namespace {
 bool PressClaimed = false;  // the last key event gave a keystroke (or Alt+Enter) itself
 
 // A full buffer drops the keystroke, as the BIOS does.
+// The designer's own key wins over what the typist was typing.
 void Push(const HostKey& key) {
   PcKeystroke stroke;
-  if (TranslateKey(key, &stroke)) pc::PushKeystroke(stroke.character, stroke.scanCode);
+  if (!TranslateKey(key, &stroke)) return;
+  CancelTyping();
+  pc::PushKeystroke(stroke.character, stroke.scanCode);
 }
 
 struct KeyName {
@@ -80,6 +83,12 @@ void KeyDown(const SDL_KeyboardEvent& event) {
     PressClaimed = true;
     return;
   }
+  // Undo and redo are the host's: the editor gives Ctrl with a letter no use.
+  if (key.ctrl && !key.alt && (sym == SDLK_z || sym == SDLK_y)) {
+    AskUndo(sym == SDLK_z && !key.shift);
+    PressClaimed = true;
+    return;
+  }
   key.named = NamedOf(sym, (mod & KMOD_NUM) != 0);
   if (key.named == NamedKey::None) {
     // With Ctrl or Alt (not both: that may be AltGr) a letter or digit types no usable
@@ -112,6 +121,7 @@ void Text(const char* utf8) {
 }  // namespace
 
 void HandleEvent(const SDL_Event& event) {
+  if (HandlePointerEvent(event)) return;
   if (event.type == SDL_QUIT) {
     QuitRequested = true;
   } else if (event.type == SDL_KEYDOWN) {

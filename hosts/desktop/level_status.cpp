@@ -12,7 +12,8 @@
 namespace {
 
 std::unique_ptr<LevelWatch> Watch;
-bool Titled = false;  // the title shows the status
+bool Titled = false;     // the title shows the status
+std::string TypistNote;  // what the title says of the typist
 bool Lost = false;
 
 bool MessageBoxesWanted() {
@@ -28,9 +29,12 @@ void WatchLevel() {
   if (Watch == nullptr) return;
   EditorView view;
   ReadEditorView(&view);
-  if (Watch->Observe(view) || !Titled) {
-    SetWindowTitle(Watch->StatusText() + LibraryTitleNote() + " — Brickyard");
+  const bool changed = Watch->Observe(view);
+  const std::string note = TypistTitleNote();
+  if (changed || !Titled || note != TypistNote) {
+    SetWindowTitle(Watch->StatusText() + LibraryTitleNote() + note + " — Brickyard");
   }
+  TypistNote = note;
   Titled = true;
 }
 

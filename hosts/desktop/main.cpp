@@ -33,9 +33,10 @@ extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 namespace {
 
 const char kUsage[] =
-    "usage: brickyard [-C DIR | --new DIR | PLACE] [--scale N] [--fullscreen] [--fast]\n"
+    "usage: brickyard [-C DIR] [PLACE] [--new DIR] [--scale N] [--fullscreen] [--fast]\n"
     "  -C DIR        work in DIR: Bricks.lst, bitmaps and levels are read and saved there\n"
-    "  PLACE         a folder to work in, or a file (a level) to work in the folder of\n"
+    "  PLACE         a folder to work in, or a level to open: the editor works in its folder\n"
+    "                and types its load (Shift+F2, the name, Enter); taken from DIR with -C\n"
     "  --new DIR     make DIR (new, or an empty folder) with a copy of the sample library,\n"
     "                then work there\n"
     "  --scale N     show each PC pixel as N x N screen pixels (default 2 where it fits, else 1)\n"
@@ -158,9 +159,19 @@ int main(int argc, char** argv) {
       place = arg;
     }
   }
+  std::string level;  // a level to open, by its full path
   if (!place.empty()) {
-    if (!directory.empty() || makeFolder) return Usage("give one of -C, --new and a place");
+    if (makeFolder) return Usage("give one of --new and a place");
+    if (!directory.empty() && PathFromBytes(place).is_relative()) {
+      place = BytesFromPath(PathFromBytes(directory) / PathFromBytes(place));
+    }
+    std::error_code ec;
+    const bool file = std::filesystem::is_regular_file(PathFromBytes(place), ec);
+    if (!directory.empty() && !file) {
+      return Usage("give one folder, not both -C " + directory + " and " + place);
+    }
     if (!FolderOf(place, &directory)) return Refuse("no folder or file named " + place);
+    if (file) level = BytesFromPath(std::filesystem::absolute(PathFromBytes(place), ec));
   }
   if (makeFolder) {
     if (!directory.empty()) return Usage("give one of -C and --new");
@@ -182,6 +193,7 @@ int main(int argc, char** argv) {
              "); brickyard --new DIR makes a level folder from the samples");
   }
   CheckLibraryAtStart();
+  if (!level.empty()) OpenLevelOnceUp(level);
 
   ChooseVideoDrivers();
   UseUtf8Characters();

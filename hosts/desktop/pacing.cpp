@@ -87,7 +87,9 @@ void OnHostEvent(pc::HostEvent event) {
     PresentedSinceKeyTest = false;
   }
   // Leaving takes the program's own way out: Esc, and again Esc if a prompt was open.
-  if (event == pc::HostEvent::KeyTest && QuitRequested && pc::KeystrokesWaiting() == 0) {
-    pc::PushKeystroke(27, 1);
+  if (event == pc::HostEvent::KeyTest && QuitRequested) {
+    CancelTyping();
+    if (pc::KeystrokesWaiting() == 0) pc::PushKeystroke(27, 1);
   }
+  if (event == pc::HostEvent::KeyTest) TypeAtKeyTest();
 }

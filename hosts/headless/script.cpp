@@ -34,6 +34,17 @@ const std::map<std::string, Named>& NamedKeys() {
   return keys;
 }
 
+const std::map<std::string, ScriptItem::Kind>& PointerWords() {
+  using Kind = ScriptItem::Kind;
+  static const std::map<std::string, Kind> words = {
+      {"press", Kind::Press},     {"press2", Kind::PressSecond}, {"move", Kind::Move},
+      {"release", Kind::Release}, {"wheel", Kind::Wheel},        {"load", Kind::Load},
+      {"save", Kind::Save},       {"idle", Kind::Idle},          {"undo", Kind::Undo},
+      {"redo", Kind::Redo},
+  };
+  return words;
+}
+
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
@@ -98,6 +109,34 @@ bool ParseScript(const std::string& text, std::vector<ScriptItem>* items, std::s
       continue;
     }
     const std::string word = Lower(token);
+    const auto pointer = PointerWords().find(word);
+    if (pointer != PointerWords().end()) {
+      item.kind = pointer->second;
+      if (item.kind == ScriptItem::Kind::Press || item.kind == ScriptItem::Kind::PressSecond ||
+          item.kind == ScriptItem::Kind::Move) {
+        std::string x, y;
+        long px = 0, py = 0;
+        if (!next(&x) || !next(&y)) return false;
+        if (!ParseNumber(x, 0, 639, &px) || !ParseNumber(y, 0, 479, &py)) {
+          return fail("'" + word + "' needs a pixel X Y of the 640 x 480 screen");
+        }
+        item.x = static_cast<int>(px), item.y = static_cast<int>(py);
+      } else if (item.kind == ScriptItem::Kind::Wheel) {
+        std::string n;
+        if (!next(&n)) return false;
+        const bool negative = !n.empty() && n[0] == '-';
+        if (!ParseNumber(negative ? n.substr(1) : n, 0, 255, &item.steps)) {
+          return fail("'wheel' needs a number of notches, not '" + n + "'");
+        }
+        if (negative) item.steps = -item.steps;
+      } else if (item.kind == ScriptItem::Kind::Load || item.kind == ScriptItem::Kind::Save) {
+        if (!next(&item.path)) return false;
+        if (item.path.empty()) return fail("'" + word + "' needs a level's name");
+        if (item.path.front() == '"') item.path = item.path.substr(1, item.path.size() - 2);
+      }
+      items->push_back(item);
+      continue;
+    }
     if (word == "wait" || word == "shot") {
       std::string argument;
       if (!next(&argument)) return false;

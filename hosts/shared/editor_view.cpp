@@ -23,4 +23,5 @@ void ReadEditorView(EditorView* view) {
   view->messageTimer = EditorClock.messageTimer;
   view->messageText = EditorClock.messageCode < 4 ? MessageTable[EditorClock.messageCode] : "";
   view->redrawMode = EditorClock.redrawMode;
+  for (int code = 1; code < 256; ++code) view->tall[code] = IsTallCode(static_cast<uint8_t>(code));
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 
 // The editor's prompt, as its state records it (EditorClock.promptMode).
@@ -20,6 +21,7 @@ struct EditorView {
   int16_t messageTimer = 0;  // frames left for it
   const char* messageText = "";
   uint8_t redrawMode = 0;  // 1 only in the frame of a load that replaced the grid
+  std::bitset<256> tall;   // tall[code]: a tall brick, as the editor's placement reads it
 };
 
 // The editor as it stands, at the host hook.

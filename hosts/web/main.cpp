@@ -21,11 +21,14 @@
 #include "app/app.h"
 #include "dom_keys.h"
 #include "editor_view.h"
+#include "gestures.h"
+#include "history.h"
 #include "keep_level.h"
 #include "level_watch.h"
 #include "pc_keys.h"
 #include "platform/pc/machine.h"
 #include "shown_picture.h"
+#include "typist.h"
 
 namespace {
 
@@ -46,6 +49,10 @@ double LastYieldMs = 0;
 LevelWatch* Watch = nullptr;
 EditorView View;
 std::string KeptText;  // what the last keeping of the level said, for the page
+Typist TheTypist;      // what the page asks for, typed as keys
+Gestures Pointer(&TheTypist);
+History Steps;             // undo and redo, typed the same way
+std::string TypistNotice;  // why the last wish was not typed, until the next one is
 
 // page.js keeps these: the display's refreshes, the painted canvas, the folder.
 EM_JS(void, PagePresent, (const uint32_t* rgba, int left, int top, int right, int bottom),
@@ -147,11 +154,39 @@ void AwaitRefresh() {
   LastYieldMs = emscripten_get_now();
 }
 
+// The history sees every frame; the designer's keys go first, the typist's one a keyboard
+// test and only when none wait.
 void FeedKeyboard() {
+  if (Watch != nullptr) {
+    ReadEditorView(&View);
+    const std::string notice = Steps.Notice();
+    Steps.AtKeyTest(View, QueuedKeys.size() + pc::KeystrokesWaiting(), &TheTypist,
+                    Pointer.Pressed());
+    if (Steps.Notice() != notice && !Steps.Notice().empty()) TypistNotice = Steps.Notice();
+  }
   while (!QueuedKeys.empty() &&
          pc::PushKeystroke(QueuedKeys.front().character, QueuedKeys.front().scanCode)) {
     QueuedKeys.pop_front();
   }
+  if (!QueuedKeys.empty() || Watch == nullptr) return;
+  PcKeystroke key;
+  if (TheTypist.AtKeyTest(View, pc::KeystrokesWaiting(), &key)) {
+    pc::PushKeystroke(key.character, key.scanCode);
+  }
+  if (!TheTypist.Notice().empty()) TypistNotice = TheTypist.Notice();
+}
+
+// A key of the designer's own: what the typist was typing is dropped.
+void TakeKey(const PcKeystroke& stroke) {
+  TheTypist.Cancel();
+  Pointer.Up();
+  if (QueuedKeys.size() < kMaxQueuedKeys) QueuedKeys.push_back(stroke);
+}
+
+// A wish's answer: 1 when planned, else 0 with the reason in BrickyardTypistText.
+int Planned(const std::string& why) {
+  TypistNotice = why;
+  return why.empty() ? 1 : 0;
 }
 
 // The picture that the card shows when a presentation starts is the one the last
@@ -177,12 +212,25 @@ void OnHostEvent(pc::HostEvent event) {
 
 void OnConsole(const char* text, size_t length) { ConsoleText.append(text, length); }
 
+// Undo or redo asked for: planned in turn, once what is being typed is done.
+void AskUndo(bool undo) {
+  if (!Steps.Busy()) TheTypist.Cancel(), Pointer.Up();  // an undo's own typing goes on
+  undo ? Steps.Undo() : Steps.Redo();
+}
+
 // Keys with Ctrl or Meta stay the browser's (reload, tabs, developer tools): the editor
 // has no use for them. Ctrl with Alt is how browsers report AltGr, which types text. Tab
 // and Shift+Tab are the browser's too, so the keyboard can leave the screen for the rest
 // of the page; the editor has no use for Tab. Every other key the PC takes is kept from
 // the browser, F5 too, and so is every Alt combination, lest Alt+Left leave the page.
 EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
+  // Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y are the host's undo and redo.
+  const std::string letter = event->key;
+  if (event->ctrlKey && !event->altKey && !event->metaKey &&
+      (letter == "z" || letter == "Z" || letter == "y" || letter == "Y")) {
+    AskUndo((letter == "z" || letter == "Z") && !event->shiftKey);
+    return EM_TRUE;
+  }
   if (event->metaKey || (event->ctrlKey && !event->altKey)) return EM_FALSE;
   if (std::strcmp(event->key, "Tab") == 0 && !event->altKey) return EM_FALSE;
   HostKey key;
@@ -192,7 +240,7 @@ EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
       !TranslateKey(key, &stroke)) {
     return event->altKey ? EM_TRUE : EM_FALSE;
   }
-  if (QueuedKeys.size() < kMaxQueuedKeys) QueuedKeys.push_back(stroke);
+  TakeKey(stroke);
   return EM_TRUE;
 }
 
@@ -211,6 +259,74 @@ extern "C" EMSCRIPTEN_KEEPALIVE void BrickyardKeepLevel() { KeepLevel(); }
 extern "C" EMSCRIPTEN_KEEPALIVE void BrickyardLetGo() {
   emscripten_set_keydown_callback("#screen", nullptr, EM_TRUE, nullptr);
   QueuedKeys.clear();
+}
+
+// For the page's pointer, key bar and panel: what the designer asks for, typed by the typist
+// (hosts/shared/typist.h, gestures.h) as the keys they could have typed, one a frame. Pixels
+// are the PC screen's (640 x 480: the canvas's own, before any CSS scaling). Each call that
+// plans returns 1, or 0 with the reason in BrickyardTypistText().
+// button: 0 the primary (mouse's left, a pen, a finger), 2 the secondary (erases).
+extern "C" EMSCRIPTEN_KEEPALIVE int BrickyardPointerDown(int px, int py, int button) {
+  return Planned(Pointer.Down(
+      View, px, py, button == 2 ? Gestures::Button::Secondary : Gestures::Button::Primary));
+}
+extern "C" EMSCRIPTEN_KEEPALIVE int BrickyardPointerMove(int px, int py) {
+  return Planned(Pointer.Move(View, px, py));
+}
+extern "C" EMSCRIPTEN_KEEPALIVE void BrickyardPointerUp() { Pointer.Up(); }
+// notches: +1 the next brick, -1 the one before.
+extern "C" EMSCRIPTEN_KEEPALIVE int BrickyardWheel(int notches) {
+  return Planned(Pointer.Wheel(notches));
+}
+// The panel's Use: brush n (0 the eraser, n the n-th brick of Bricks.lst).
+extern "C" EMSCRIPTEN_KEEPALIVE int BrickyardPickBrush(int n) {
+  return Planned(TheTypist.Brush(n));
+}
+// The panel's Load and Load it, and a save by name: Shift+F2 or Shift+F1, the name, Enter.
+extern "C" EMSCRIPTEN_KEEPALIVE int BrickyardTypeLoad(const char* name) {
+  return Planned(TheTypist.Load(name));
+}
+extern "C" EMSCRIPTEN_KEEPALIVE int BrickyardTypeSave(const char* name) {
+  return Planned(TheTypist.Save(name));
+}
+// The key bar: a PC keystroke as the designer's own (it cancels what the typist types).
+extern "C" EMSCRIPTEN_KEEPALIVE void BrickyardPressKey(int character, int scanCode) {
+  TakeKey(PcKeystroke{static_cast<uint8_t>(character), static_cast<uint8_t>(scanCode)});
+}
+// The key bar's keys and the device keyboard's for the prompt: a key as the browser names it
+// (KeyboardEvent.key: "ArrowLeft", "+", "F1" with shift, "é"), taken as the designer's own,
+// as the keyboard's would be.
+extern "C" EMSCRIPTEN_KEEPALIVE void BrickyardPressDomKey(const char* key, int shift) {
+  HostKey host;
+  PcKeystroke stroke;
+  if (DomKeyToHostKey(key, "", shift != 0, false, false, &host) && TranslateKey(host, &stroke)) {
+    TakeKey(stroke);
+  }
+}
+// The editor's file prompt as last seen: 0 closed, 1 save, 2 load (the page's device
+// keyboard is up while it is open).
+extern "C" EMSCRIPTEN_KEEPALIVE int BrickyardPromptMode() {
+  return static_cast<int>(View.promptMode);
+}
+// The Undo and Redo buttons (Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y on the canvas do the same).
+extern "C" EMSCRIPTEN_KEEPALIVE void BrickyardUndo() { AskUndo(true); }
+extern "C" EMSCRIPTEN_KEEPALIVE void BrickyardRedo() { AskUndo(false); }
+// brickyardStatus.undo and .redo: the steps each way.
+extern "C" EMSCRIPTEN_KEEPALIVE int BrickyardUndoSteps() { return Steps.UndoSteps(); }
+extern "C" EMSCRIPTEN_KEEPALIVE int BrickyardRedoSteps() { return Steps.RedoSteps(); }
+// "undo: 3 steps · redo: 1 step" while the history is not empty, else "".
+extern "C" EMSCRIPTEN_KEEPALIVE const char* BrickyardHistoryText() {
+  static std::string text;
+  text = Steps.StatusText();
+  return text.c_str();
+}
+// brickyardStatus.typing: keys still planned, 0 when idle.
+extern "C" EMSCRIPTEN_KEEPALIVE int BrickyardTyping() { return TheTypist.KeysLeft(); }
+// What is being typed ("going to (24,3)…"), else why the last wish was not typed, else "".
+extern "C" EMSCRIPTEN_KEEPALIVE const char* BrickyardTypistText() {
+  static std::string text;
+  text = TheTypist.Progress().empty() ? ShownText(TypistNotice) : TheTypist.Progress();
+  return text.c_str();
 }
 
 // argv[1]: the folder's name, as the page shows it.
