@@ -69,14 +69,13 @@ export function typingActions(context) {
   // A level kept as recovered-N.lvl (at the start, from a tab that closed with it unsaved;
   // at a restart): the message that says so offers to load it.
   store.subscribe((state, before) => {
-    if (state.recovered === before.recovered) return;
-    const added = state.recovered.filter((name) => !before.recovered.includes(name));
-    const name = added[added.length - 1];
-    if (!name || !state.message.text.includes(name)) return;
-    if (state.message.buttons.some((button) => button.className === 'load-recovered')) return;
+    if (state.recovered === before.recovered && state.message === before.message) return;
+    const {text, buttons} = state.message;
+    const name = [...state.recovered].reverse().find((one) => text.includes('kept as ' + one));
+    if (!name || buttons.some((button) => button.className === 'load-recovered')) return;
     /** @type {MessageButton} */
     const button = {label: 'Load it', className: 'load-recovered', run: () => loadLevel(name)};
-    store.update({message: {text: state.message.text, buttons: [...state.message.buttons, button]}});
+    store.update({message: {text, buttons: [...buttons, button]}});
   });
 
   /** @param {string} name */

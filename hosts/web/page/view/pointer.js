@@ -9,9 +9,10 @@ import {byId} from './dom.js';
  * @typedef {import('../actions/typing.js').TypingActions} TypingActions
  */
 
-// A wheel's notch: a line-by-line wheel gives 3 lines, a pixel-by-pixel one 100 pixels in
-// Chromium and fewer in Firefox; a touchpad gives small steps, added up.
-const PIXELS_A_NOTCH = 50;
+// A wheel's notch: browsers give 100 or 120 pixels for it, some about 50, or 3 lines; a
+// touchpad gives small steps, which are added up.
+const PIXELS_A_NOTCH = 120;
+const SMALL_PIXELS = 40;
 const LINES_A_NOTCH = 3;
 
 /**
@@ -68,10 +69,15 @@ export function mountPointer(store, actions) {
     (event) => {
       if (event.ctrlKey || !store.get().running) return; // Ctrl+wheel zooms the page
       event.preventDefault();
-      const step =
-        event.deltaMode === WheelEvent.DOM_DELTA_PAGE
-          ? Math.sign(event.deltaY)
-          : event.deltaY / (event.deltaMode === WheelEvent.DOM_DELTA_LINE ? LINES_A_NOTCH : PIXELS_A_NOTCH);
+      const lines = event.deltaMode === WheelEvent.DOM_DELTA_LINE;
+      const size = Math.abs(event.deltaY);
+      let step;
+      if (event.deltaMode === WheelEvent.DOM_DELTA_PAGE) step = Math.sign(event.deltaY);
+      else if (lines || size >= SMALL_PIXELS) {
+        // A wheel's notches: each event at least one.
+        step = Math.sign(event.deltaY) * Math.max(1, Math.round(size / (lines ? LINES_A_NOTCH : PIXELS_A_NOTCH)));
+        wheeled = 0;
+      } else step = event.deltaY / PIXELS_A_NOTCH;
       // Up is the next brick, down the one before, as + and - go.
       wheeled -= step;
       const notches = Math.trunc(wheeled);
