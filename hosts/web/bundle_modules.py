@@ -24,7 +24,8 @@ def binding(path, top):
 
 def compact(text):
     """The script without its comments, blank lines and indentation: the page's modules put
-    every comment on lines of its own and hold no template literal, which this checks."""
+    every comment on lines of its own (but a type cast's, before the code it casts) and hold
+    no template literal, which this checks."""
     if '`' in text:
         fail('a template literal, whose lines a compact bundle could change')
     out, block = [], False
@@ -35,7 +36,7 @@ def compact(text):
             continue
         if kept.startswith('/*'):
             block = '*/' not in kept
-            continue
+            kept = '' if block else kept[kept.index('*/') + 2:].strip()  # code after a type cast's comment
         if kept and not kept.startswith('//'):
             out.append(kept)
     return '\n'.join(out) + '\n'

@@ -27,7 +27,7 @@ export function zip(files) {
  *   maxEntries: number, entriesWords: string, maxTotal: number, totalWords: string,
  *   limits: Record<string, number>, words: Record<string, string>, other: [number, string],
  * }} UnzipLimits
- * @typedef {{path: string, bytes: Uint8Array}} Entry
+ * @typedef {{path: string, pathBytes: Uint8Array, bytes: Uint8Array}} Entry
  * @typedef {{entries: Entry[]} | {refused: string}} Unpacked
  */
 
@@ -57,15 +57,19 @@ function worker() {
   }
 
   /**
-   * A name as the archive holds it: UTF-8 where the entry says so, else a byte a character.
+   * A name as the archive holds it: its bytes as UTF-8 where they are (whether the entry
+   * says so or not, as most archivers write them), else a byte a character (for the
+   * messages: the name rule, given the bytes, refuses such a name).
    * @param {Uint8Array} bytes
-   * @param {boolean} utf8
    */
-  function text(bytes, utf8) {
-    if (utf8) return new TextDecoder('utf-8', {fatal: false}).decode(bytes);
-    let out = '';
-    for (const byte of bytes) out += String.fromCharCode(byte);
-    return out;
+  function text(bytes) {
+    try {
+      return new TextDecoder('utf-8', {fatal: true}).decode(bytes);
+    } catch {
+      let out = '';
+      for (const byte of bytes) out += String.fromCharCode(byte);
+      return out;
+    }
   }
 
   /**
@@ -117,7 +121,7 @@ function worker() {
     if (count === 0xffff || at === 0xffffffff) refuse(name + ' is a ZIP64 archive, which the page does not read');
     if (count > limits.maxEntries) refuse(name + ' holds ' + count + ' entries: ' + limits.entriesWords);
     if (at + directorySize > end) refuse(name + ' is not a readable .zip archive (its directory lies outside it)');
-    /** @type {{path: string, method: number, crc: number, packed: number, size: number, local: number}[]} */
+    /** @type {{path: string, pathBytes: Uint8Array, method: number, crc: number, packed: number, size: number, local: number}[]} */
     const entries = [];
     let total = 0;
     for (let i = 0; i < count; ++i) {
@@ -134,7 +138,8 @@ function worker() {
       const commentLength = view.getUint16(at + 32, true);
       const local = view.getUint32(at + 42, true);
       if (at + 46 + nameLength > end) refuse(name + ' is not a readable .zip archive (its directory is damaged)');
-      const path = text(bytes.subarray(at + 46, at + 46 + nameLength), (flags & 0x800) !== 0);
+      const pathBytes = bytes.slice(at + 46, at + 46 + nameLength);
+      const path = text(pathBytes);
       at += 46 + nameLength + extraLength + commentLength;
       if (path.endsWith('/')) continue; // a folder
       if (flags & 1) refuse(name + ': ' + path + ' is encrypted');
@@ -150,9 +155,9 @@ function worker() {
       }
       total += size;
       if (total > limits.maxTotal) refuse(name + ' would expand to more than ' + limits.totalWords);
-      entries.push({path, method, crc, packed, size, local});
+      entries.push({path, pathBytes, method, crc, packed, size, local});
     }
-    /** @type {{path: string, bytes: Uint8Array}[]} */
+    /** @type {{path: string, pathBytes: Uint8Array, bytes: Uint8Array}[]} */
     const out = [];
     for (const entry of entries) {
       const local = entry.local;
@@ -173,7 +178,7 @@ function worker() {
         refuse(name + ' is damaged: ' + entry.path + ' is not the size its entry gives');
       }
       if (crc32(inflated) !== entry.crc) refuse(name + ' is damaged: ' + entry.path + ' does not match its CRC-32');
-      out.push({path: entry.path, bytes: inflated.slice()});
+      out.push({path: entry.path, pathBytes: entry.pathBytes, bytes: inflated.slice()});
     }
     return out;
   }

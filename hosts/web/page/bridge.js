@@ -14,7 +14,8 @@ import {base64ToBytes} from './util.js';
  * @typedef {{
  *   started(): void, aborted(what: string): void, levelSaved(): void,
  *   statusChanged(now: EditorStatus): void, levelKept(kept: LevelKept): void,
- *   diskRefused(name: string, why: string): void, folderStored(error: string | null): void,
+ *   diskRefused(name: string, why: string): void, nameRefused(name: string, why: string): void,
+ *   folderStored(error: string | null): void,
  *   ended(text: string): void, folderChanged(): void,
  * }} RunHooks
  * @typedef {{handle: any, name: string, skipped: {name: string, why: string}[], io: object}} DiskFolder
@@ -218,6 +219,10 @@ function pageHooks(module, current, hooks, screen) {
     diskRefused(/** @type {string} */ name, /** @type {string} */ why) {
       if (current()) hooks.diskRefused(name, why);
     },
+    // A save under a name the folder takes from no one (folder_calls.js).
+    nameRefused(/** @type {string} */ name, /** @type {string} */ why) {
+      if (current()) hooks.nameRefused(name, why);
+    },
     folderStored(/** @type {string | null} */ error) {
       if (current()) hooks.folderStored(error);
     },
@@ -377,7 +382,8 @@ function toolWorker() {
           const FS = module.FS;
           module.brickyardOrdinaryNames();
           FS.mkdir('/folder');
-          for (const [name, bytes] of files) FS.writeFile('/folder/' + name, bytes);
+          // A name with a / is a path of its own (a file's name never holds one).
+          for (const [name, bytes] of files) FS.writeFile(name.includes('/') ? name : '/folder/' + name, bytes);
           FS.chdir('/folder');
         },
       ],
@@ -493,6 +499,42 @@ export async function runTool(files, args, want = []) {
     waiting.set(id, {resolve, reject});
     worker.postMessage({id, wasm: wasmSent ? null : wasm, files: [...files], args, want});
     wasmSent = true;
+  });
+}
+
+/**
+ * @typedef {{keyword: string, earlier: number, text: string}} NameVerdict
+ */
+
+/**
+ * The one rule for a file's name (common/file_names.h, in the level tool's module): for
+ * each name (its bytes), "taken" or the keyword of its refusal and the refusal's words,
+ * and the index of an earlier name that would be the same file on a disk that ignores
+ * case (-1 for none).
+ * @param {Uint8Array[]} names
+ * @returns {Promise<NameVerdict[]>}
+ */
+export async function nameRule(names) {
+  if (names.length === 0) return [];
+  let size = 0;
+  for (const name of names) size += name.length + 1;
+  const all = new Uint8Array(size);
+  let at = 0;
+  for (const name of names) {
+    // The names are separated by NUL bytes: a NUL of a name's own is sent as another
+    // control byte, which the rule refuses as it refuses a NUL.
+    all.set(
+      name.map((byte) => (byte === 0 ? 1 : byte)),
+      at,
+    );
+    at += name.length + 1;
+  }
+  const result = await runTool(new Map([['/names.in', all]]), ['names']);
+  const lines = result.text.split('\n');
+  return names.map((_, k) => {
+    const [keyword, earlier, text] = (lines[k] || '').split('\t');
+    if (!keyword) throw new Error('the name rule gave no answer for name ' + k + ': ' + result.text.slice(0, 200));
+    return {keyword, earlier: Number(earlier), text: text || ''};
   });
 }
 

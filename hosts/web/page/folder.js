@@ -304,6 +304,10 @@ Module.brickyardFolder = (function () {
     // A call into the program from the page (keeping the level before a restart) must not
     // sleep: its renames stay in /brickyard, and the page writes the file to the disk.
     callFromPage: false,
+    // folder_calls.js: whether a path names a file right in the folder.
+    holds: function (/** @type {string} */ to) {
+      return nameIn(to) !== null;
+    },
     waitsForDisk: function (/** @type {string} */ to) {
       return !!disk && !this.callFromPage && nameIn(to) !== null;
     },

@@ -100,6 +100,8 @@ global.brickyard = Object.freeze({
   pixels: screen.pixels,
 });
 global.brickyardPictures = Object.freeze({brickFromPng: bridge.brickFromPng});
+// The one rule for a file's name, as the page applies it to what comes in.
+global.brickyardNameRule = bridge.nameRule;
 
 // A page opened from the disk (the page in one file) is its own offline copy: it
 // registers no service worker, which a file:// page could not have anyway.

@@ -45,6 +45,17 @@ export function quoted(names) {
 }
 
 /**
+ * A file's name for a message, in quotes: a control character as \xHH, and no more than
+ * 80 characters of a longer name.
+ * @param {string} name
+ */
+export function shownName(name) {
+  // eslint-disable-next-line no-control-regex
+  const plain = name.replace(/[\x00-\x1f\x7f]/g, (c) => '\\x' + c.charCodeAt(0).toString(16).padStart(2, '0'));
+  return '"' + (plain.length > 80 ? plain.slice(0, 80) + '…' : plain) + '"';
+}
+
+/**
  * @param {number} count
  * @param {string} one
  * @param {string} many

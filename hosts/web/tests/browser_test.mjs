@@ -466,12 +466,15 @@ const ESCAPES = [
   '/brickyard/abs.lvl',
   './dot.lvl',
 ];
+// Names typed at the prompt that no disk of every system can hold, or that differ from a
+// file of the folder only in case: each "Save Failed".
+const UNFIT = ['CON', 'nul.lvl', 'a<b.lvl', 'what?.lvl', 'level.', 'WEB1.LVL'];
 async function escapes(page) {
   await press(page, LOAD('web1.lvl'));
   await settle(page);
   const failed = readPngRgb(expected('savefail.png'));
   const refused = [];
-  for (const name of ESCAPES) {
+  for (const name of [...ESCAPES, ...UNFIT]) {
     await press(page, SAVE_AS(name));
     await settle(page);
     let saidFailed = false;
@@ -498,6 +501,8 @@ async function escapes(page) {
       );
     }
   }
+  const taken = UNFIT.filter((name) => !refused.includes(name) || files[name] !== undefined);
+  if (taken.length > 0) throw new Error(`saving as ${taken.join(', ')}: no "Save Failed", or the file is there`);
   if (!refused.includes('../up.lvl') || refused.includes('../brickyard/in.lvl')) {
     throw new Error(`refused: ${refused.join(', ')}`);
   }
@@ -676,6 +681,8 @@ async function badInputs(page, context) {
   const huge = await zipOf(Array.from({length: 17}, (_, i) => ({name: `h${i}.txt`, size: 4 * 1024 * 1024})));
   const good = await zipOf([{name: 'one.txt', size: 3}]);
   const cut = good.subarray(0, good.length - 10);
+  const evil = await zipOf([{name: '..\\..\\evil.bmp', size: 4}]);
+  const escape = await zipOf([{name: '\x1b[31mred.bmp', size: 4}]);
   const lyingCrc = lie(await zipOf([{name: 'crc.lvl', size: 640}]), 'crc');
   const lyingSize = lie(await zipOf([{name: 'size.lvl', size: 640}]), 'size');
   /** @type {[string, () => Promise<string>, RegExp][]} */
@@ -696,6 +703,18 @@ async function badInputs(page, context) {
     ['an archive of 1001 entries', () => addFiles(page, [file('many.zip', many)]), /many\.zip holds 1001.*1000 files/],
     ['an archive with a file over 4 MiB', () => addFiles(page, [file('big.zip', big)]), /big\.zip.*4 MiB/],
     ['an archive with a level over 640 bytes', () => addFiles(page, [file('over.zip', overLevel)]), /long\.lvl.*640/],
+    ['an entry named with separators', () => addFiles(page, [file('evil.zip', evil)]), /evil\.bmp.*separates folders/],
+    ['an entry named with an escape sequence', () => addFiles(page, [file('esc.zip', escape)]), /red\.bmp.*control/],
+    [
+      'a name alike but for case to one of the folder',
+      () => addFiles(page, [file('RED.BMP', fs.readFileSync(expected('samples/red.bmp')))]),
+      /red\.bmp \(in the folder\) and RED\.BMP would be one file/,
+    ],
+    [
+      'two names alike but for case',
+      () => addFiles(page, [file('Blue2.bmp', Buffer.alloc(4)), file('BLUE2.BMP', Buffer.alloc(4))]),
+      /Blue2\.bmp and BLUE2\.BMP would be one file/,
+    ],
     ['an archive whose CRC-32 lies', () => addFiles(page, [file('crc.zip', lyingCrc)]), /crc\.lvl.*CRC-32/],
     ['an archive whose size lies', () => addFiles(page, [file('size.zip', lyingSize)]), /size\.lvl.*not the size/],
     [

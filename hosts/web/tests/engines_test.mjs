@@ -416,7 +416,7 @@ async function diskFolder(page, site) {
   if (!(await saidSaveFailed(page))) throw new Error('a name the disk refuses did not say "Save Failed"');
   said = await text(page, '#message');
   if (
-    !/bad\\name\.lvl could not be written.*the disk refuses that name/.test(said) ||
+    !/"bad\\name\.lvl" was not saved: the folder takes no such name \(a \/ or \\ separates folders/.test(said) ||
     (await folderFile(page, 'bad\\name.lvl')) !== null
   ) {
     throw new Error(`a name the disk refuses: "${said}"`);
@@ -690,7 +690,7 @@ async function emptyLibrary(page) {
     page,
     'the bricks gone',
     (now) =>
-      now.reportedChanges === now.folderChanges && !s.folder.some((f) => f.kind === 'brick' || f.kind === 'tall'),
+      now.reportedChanges === now.folderChanges && !now.folder.some((f) => f.kind === 'brick' || f.kind === 'tall'),
     5000,
   ).catch(() => status(page));
   const bricks = s.folder.filter((f) => f.kind === 'brick' || f.kind === 'tall');
@@ -759,6 +759,60 @@ async function libraryMarks(page) {
   console.log('ok: a missing brick shows the editor\'s blank brick, bricks that do not fit are marked "no room"');
 }
 
+// The one rule for a file's name as the page applies it, against the table of cases that the
+// C++ test reads too (tests/data/file_name_cases.tsv).
+function caseBytes(spec) {
+  const bytes = [];
+  const one = (at) => {
+    if (spec.startsWith('\\x', at)) return [[parseInt(spec.slice(at + 2, at + 4), 16)], at + 4];
+    if (spec.startsWith('\\\\', at)) return [[0x5c], at + 2];
+    const point = spec.codePointAt(at);
+    return [[...Buffer.from(String.fromCodePoint(point))], at + String.fromCodePoint(point).length];
+  };
+  for (let at = 0; at < spec.length;) {
+    const repeat = /^\{(\d+)\*([^}]+)\}/.exec(spec.slice(at));
+    if (repeat) {
+      const unit = caseBytes(repeat[2]);
+      for (let i = 0; i < Number(repeat[1]); ++i) bytes.push(...unit);
+      at += repeat[0].length;
+      continue;
+    }
+    const [got, next] = one(at);
+    bytes.push(...got);
+    at = next;
+  }
+  return bytes;
+}
+
+async function nameTable(engine, page) {
+  const table = path.join(args.fixtures, '..', '..', 'data', 'file_name_cases.tsv');
+  const rows = fs
+    .readFileSync(table, 'utf8')
+    .split('\n')
+    .filter((line) => line !== '' && !line.startsWith('#'))
+    .map((line) => line.split('\t'));
+  const wrong = [];
+  for (const row of rows) {
+    const names = row[0] === 'name' ? [caseBytes(row[1])] : [caseBytes(row[1]), caseBytes(row[2])];
+    const verdicts = await page.evaluate(
+      (lists) => window.brickyardNameRule(lists.map((bytes) => new Uint8Array(bytes))),
+      names,
+    );
+    const have =
+      row[0] === 'name'
+        ? verdicts[0].keyword === 'taken'
+          ? 'taken'
+          : `refused ${verdicts[0].keyword}`
+        : verdicts[1].earlier === 0
+          ? 'same'
+          : 'different';
+    const want = row[0] === 'name' ? (row[2] === 'taken' ? 'taken' : `refused ${row[3]}`) : row[3];
+    if (have !== want) wrong.push(`${row.slice(1).join(' / ')}: ${have}, not ${want}`);
+  }
+  if (wrong.length > 0) throw new Error(`${engine}: the name rule differs from the table: ${wrong.join('; ')}`);
+  console.log(`ok: ${engine} applies the name rule as the table of ${rows.length} cases says`);
+}
+
 async function launch(engine) {
   if (engine === 'firefox') {
     return puppeteer.launch({
@@ -807,6 +861,7 @@ for (const engine of ['chromium', 'firefox'].filter((e) => !args.only || args.on
       if (message.type() === 'error') problems.push(message.text());
     });
     await singleFile(engine, page);
+    await nameTable(engine, page);
     await pictures(engine, page);
     if (engine === 'firefox') {
       await noDiskFolder(engine, page);

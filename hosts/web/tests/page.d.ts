@@ -4,6 +4,7 @@ interface Window {
   brickyard: any;
   brickyardStatus: any;
   brickyardPictures: any;
+  brickyardNameRule: (names: Uint8Array[]) => Promise<{keyword: string; earlier: number; text: string}[]>;
   brickyardTestWritable: any;
   brickyardTestRefuse: boolean;
   brickyardTestShift: number;

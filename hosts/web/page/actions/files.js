@@ -11,13 +11,13 @@ import {unzip, zip} from '../archive.js';
 import * as bridge from '../bridge.js';
 import * as disk from '../disk.js';
 import {LEVEL_BYTES, LIST, isBrickName} from '../panel.js';
-import {byteSize, errorText, quoted, sameBytes} from '../util.js';
+import {byteSize, errorText, quoted, sameBytes, shownName} from '../util.js';
 import {focusEditor, say} from './say.js';
 
 /**
  * @typedef {import('../types.js').Context} Context
  * @typedef {import('../view/folder.js').Picked} Picked
- * @typedef {{name: string, bytes: Uint8Array, from: string}} Incoming
+ * @typedef {{name: string, bytes: Uint8Array, from: string, nameBytes?: Uint8Array}} Incoming
  * @typedef {Error & {refusal?: boolean, written?: string[]}} Refusal
  */
 
@@ -107,11 +107,15 @@ async function unpack(name, bytes, left) {
   if ('refused' in result) throw refused(result.refused);
   left.files -= result.entries.length;
   for (const entry of result.entries) left.bytes -= entry.bytes.length;
-  return result.entries.map((entry) => ({
-    name: baseName(entry.path),
-    bytes: entry.bytes,
-    from: name + ': ' + entry.path,
-  }));
+  return result.entries.map((entry) => {
+    const cut = entry.pathBytes.lastIndexOf(0x2f); // the folders of the archive go
+    return {
+      name: baseName(entry.path),
+      bytes: entry.bytes,
+      from: name + ': ' + entry.path,
+      nameBytes: entry.pathBytes.slice(cut + 1),
+    };
+  });
 }
 
 /**
@@ -176,18 +180,51 @@ async function expand(picked) {
   return files;
 }
 
-/** @param {Incoming[]} files */
-function checkNames(files) {
-  /** @type {Map<string, string>} */
-  const seen = new Map();
-  for (const file of files) {
-    if (file.name === '' || file.name === '.' || file.name === '..') {
-      throw refused('"' + file.from + '" has no name a file in the folder can have');
+/**
+ * The batch's names by the one rule for a file's name (bridge.nameRule): each refusal in
+ * its words, and names that would be one file with another of the batch or of the folder
+ * on a disk that ignores case (the same name as a file of the folder replaces it).
+ * @param {Incoming[]} files
+ * @param {string[]} existing the folder's names
+ * @returns {Promise<string[]>}
+ */
+async function nameRefusals(files, existing) {
+  const encoder = new TextEncoder();
+  /** @type {Uint8Array[]} */
+  const all = existing.map((name) => encoder.encode(name));
+  for (const file of files) all.push(file.nameBytes || encoder.encode(file.name));
+  const verdicts = await bridge.nameRule(all);
+  /** @type {string[]} */
+  const why = [];
+  files.forEach((file, k) => {
+    const verdict = verdicts[existing.length + k];
+    const shown = shownName(file.name);
+    if (verdict.keyword !== 'taken') {
+      why.push(
+        (file.from === file.name ? shown : file.from) +
+          ': the folder takes no name ' +
+          shown +
+          ' (' +
+          verdict.text +
+          ')',
+      );
+      return;
     }
-    const before = seen.get(file.name);
-    if (before !== undefined) throw refused(before + ' and ' + file.from + ' would both be ' + file.name);
-    seen.set(file.name, file.from);
-  }
+    if (verdict.earlier < 0) return;
+    const other = verdict.earlier < existing.length ? null : files[verdict.earlier - existing.length];
+    const otherName = other ? other.name : existing[verdict.earlier];
+    if (otherName === file.name) {
+      if (other) why.push(other.from + ' and ' + file.from + ' would both be ' + file.name);
+      return; // the same name as a file of the folder: a replacement
+    }
+    why.push(
+      (other ? other.from : otherName + ' (in the folder)') +
+        ' and ' +
+        file.from +
+        ' would be one file on a disk that ignores case',
+    );
+  });
+  return why;
 }
 
 /**
@@ -296,7 +333,11 @@ export function fileActions(context) {
     say(context, 'Adding ' + quoted(picked.map((item) => baseName(item.name))) + '…');
     try {
       const files = await expand(picked);
-      checkNames(files);
+      const badNames = await nameRefusals(
+        files,
+        target.list().map((file) => file.name),
+      );
+      if (badNames.length > 0) throw refused(badNames.join('; '));
       const done = await put(target, files, (what, names) =>
         names.length === 1
           ? 'Replace ' + names[0] + ' in the folder with the added file?'

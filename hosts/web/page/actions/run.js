@@ -7,7 +7,7 @@
 import * as bridge from '../bridge.js';
 import * as disk from '../disk.js';
 import * as draft from '../draft.js';
-import {sameBytes} from '../util.js';
+import {sameBytes, shownName} from '../util.js';
 import {focusEditor, say} from './say.js';
 
 /**
@@ -217,6 +217,16 @@ export function runActions(context) {
               '). ' +
               'The file there stays as it was, and a level stays on the screen: save it again, ' +
               'under another name, or use "Download all".',
+          );
+        },
+        nameRefused(name, why) {
+          say(
+            context,
+            shownName(name) +
+              ' was not saved: the folder takes no such name (' +
+              why +
+              '). ' +
+              'The level stays on the screen: save it under another name.',
           );
         },
         folderStored(error) {
