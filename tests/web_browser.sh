@@ -4,7 +4,8 @@
 # web-dist zip in headless Chromium against the headless host and the level tool on the
 # same folder (hosts/web/tests/browser_test.mjs says what it checks), then the page in one
 # file from the disk in Chromium and Firefox, and a disk folder in Chromium
-# (hosts/web/tests/engines_test.mjs).
+# (hosts/web/tests/engines_test.mjs); the pointer, touch, the panel's buttons and undo in both
+# (hosts/web/tests/pointer_test.mjs).
 #   tests/web_browser.sh BUILD_DIR SOURCE_DIR   (BUILD_DIR holds brickyard-headless and
 #                                                brickyard-level)
 set -euo pipefail
@@ -116,3 +117,8 @@ node "$top/hosts/web/tests/browser_test.mjs" --web "${site[0]}" --chromium "$chr
 # Two engines: the page in one file from the disk, PNG bricks, the disk folder.
 node "$top/hosts/web/tests/engines_test.mjs" --single "$work/download/$(basename "${singles[0]}")" \
   --site "${site[0]}" --chromium "$chromium" --firefox "$firefox" --expected "$work" --fixtures "$fixtures"
+
+# The pointer, the key bar, the panel's buttons and undo, each typed as keys: a phone and a
+# mouse in Chromium, the mouse in Firefox, against the headless host playing the same keys.
+node "$top/hosts/web/tests/pointer_test.mjs" --site "${site[0]}" --chromium "$chromium" --firefox "$firefox" \
+  --headless "$build/brickyard-headless" --samples "$work/samples"

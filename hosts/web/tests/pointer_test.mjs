@@ -28,6 +28,7 @@ for (const name of ['site', 'chromium', 'firefox', 'headless', 'samples']) {
 }
 const INTRO_FRAMES = 31;
 const KEYS = ['left', 'right', 'up', 'down', 'minus', 'plus', 'place', 'save', 'load', 'redraw', 'esc'];
+let site = ''; // the served page's address
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 async function status(page) {
@@ -121,6 +122,13 @@ async function freshPage(browser, viewport) {
     if (message.type() === 'error') problems.push(message.text());
   });
   await page.setViewport(viewport);
+  await page.evaluateOnNewDocument(() => {
+    window.brickyardTestClicks = [];
+    document.addEventListener('click', (event) => {
+      const button = event.target instanceof Element ? event.target.closest('button') : null;
+      if (button) window.brickyardTestClicks.push(button.dataset.key || button.id || button.className);
+    });
+  });
   await page.goto(site);
   await startEditor(page);
   await folderSettled(page);
@@ -211,7 +219,11 @@ async function phone(browser) {
         'right down space minus left space shift+f1 "touch1.lvl" enter',
       ['touch1.lvl'],
     );
-    sameBytes(await folderFile(page, 'touch1.lvl'), want['touch1.lvl'], 'the level made by touch');
+    sameBytes(
+      await folderFile(page, 'touch1.lvl'),
+      want['touch1.lvl'],
+      `the level made by touch (buttons clicked: ${await page.evaluate(() => window.brickyardTestClicks.join(' '))})`,
+    );
     if (problems.length > 0) throw new Error(problems.join('\n'));
     console.log(
       'ok: a phone: the key bar (11 keys, each at least 44 px), a level by taps, a drag and the key bar, ' +
@@ -380,7 +392,7 @@ async function launch(engine) {
 }
 
 const server = await serve(args.site);
-const site = `http://127.0.0.1:${server.address().port}/`;
+site = `http://127.0.0.1:${server.address().port}/`;
 let failed = false;
 for (const engine of ['chromium', 'firefox'].filter((e) => !args.only || args.only === e)) {
   const started = Date.now();

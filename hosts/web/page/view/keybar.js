@@ -81,9 +81,9 @@ export function mountKeybar(store, actions) {
       if (/** @type {Element} */ (event.target).closest('button')) event.preventDefault();
     });
   }
-  bar.addEventListener('click', (event) => {
-    const button = /** @type {Element} */ (event.target).closest('button');
-    if (!(button instanceof HTMLButtonElement) || button.disabled) return;
+  /** @param {HTMLButtonElement} button */
+  function press(button) {
+    if (button.disabled) return;
     const key = button.dataset.key;
     if (button.dataset.do === 'undo') actions.undo();
     else if (button.dataset.do === 'redo') actions.redo();
@@ -91,6 +91,42 @@ export function mountKeybar(store, actions) {
       actions.barKey(key);
       if ((key === 'save' || key === 'load') && touchScreen()) openDeviceKeyboard();
     }
+  }
+  // A finger or a pen presses a key when it leaves the button it went down on: a browser
+  // may make no click of a tap that follows a drag closely. The mouse's and the keyboard's
+  // presses are clicks.
+  /** @type {HTMLButtonElement | null} */
+  let touched = null;
+  /** @type {HTMLButtonElement | null} */
+  let pressedByTouch = null;
+  /** @param {Event} event */
+  const buttonOf = (event) => {
+    const button = /** @type {Element} */ (event.target).closest('button');
+    return button instanceof HTMLButtonElement && bar.contains(button) ? button : null;
+  };
+  bar.addEventListener('pointerdown', (event) => {
+    touched = event.pointerType === 'mouse' ? null : buttonOf(event);
+  });
+  bar.addEventListener('pointerup', (event) => {
+    const button = buttonOf(event);
+    if (!button || button !== touched) return;
+    touched = null;
+    pressedByTouch = button;
+    press(button);
+  });
+  bar.addEventListener('pointercancel', () => {
+    touched = null;
+  });
+  bar.addEventListener('click', (event) => {
+    const button = buttonOf(event);
+    if (!button) return;
+    // The click that follows a press already made by touch.
+    if (button === pressedByTouch) {
+      pressedByTouch = null;
+      return;
+    }
+    pressedByTouch = null;
+    press(button);
   });
   undo.addEventListener('click', () => actions.undo());
   redo.addEventListener('click', () => actions.redo());
