@@ -346,6 +346,20 @@ async function mouse(engine, browser) {
     const s = await status(page);
     if (s.undo !== 5 || s.redo !== 0) throw new Error(`at the end: undo ${s.undo}, redo ${s.redo}`);
 
+    // A level dropped on the page is added and offered with Load.
+    const dropped = Buffer.alloc(640);
+    dropped[32 * 7 + 9] = 5;
+    await page.evaluate((bytes) => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([new Uint8Array(bytes)], 'dropped.lvl'));
+      document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));
+    }, Array.from(dropped));
+    await page.waitForSelector('#message button.load');
+    await page.click('#message button.load');
+    await waitFor(page, 'the dropped level loaded', (now) => now.levelName === 'dropped.lvl' && now.typing === 0);
+    await idle(page);
+    sameBytes(await grid(page), dropped, 'the dropped level, loaded from the message');
+
     // Load it: an unsaved level kept at a restart, loaded from the message.
     await click(10, 10);
     await idle(page);
@@ -365,7 +379,7 @@ async function mouse(engine, browser) {
     sameBytes(await grid(page), unsaved, `Load it (${name})`);
     if (problems.length > 0) throw new Error(problems.join('\n'));
     console.log(
-      `ok: ${engine} with a mouse: clicks, a drag, the right button, the wheel, Use, Load and Load it typed as keys ` +
+      `ok: ${engine} with a mouse: clicks, a drag, the right button, the wheel, Use, Load, Load it and a dropped level's Load typed as keys ` +
         "(the headless host's level); Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z and the buttons walk the 5 steps both ways",
     );
   } finally {

@@ -29,6 +29,18 @@ export const BAR_KEYS = {
   esc: ['Escape', false],
 };
 
+/**
+ * A level of the folder loaded by its keys; the message line says why when they cannot be
+ * typed (a name the prompt cannot take, a prompt open).
+ * @param {Context} context
+ * @param {string} name
+ */
+export function loadByKeys(context, name) {
+  const why = bridge.typist.load(name);
+  if (why) say(context, name + ' was not loaded: ' + why + '.');
+  focusEditor(context);
+}
+
 /** @param {Context} context */
 export function typingActions(context) {
   const {store} = context;
@@ -42,6 +54,9 @@ export function typingActions(context) {
     if (why) say(context, what + ': ' + why + '.');
     focusEditor(context);
   }
+
+  /** @param {string} name */
+  const loadLevel = (name) => loadByKeys(context, name);
 
   // Each frame: what is typed, the history, the prompt.
   bridge.onFrame(() => {
@@ -77,11 +92,6 @@ export function typingActions(context) {
     const button = {label: 'Load it', className: 'load-recovered', run: () => loadLevel(name)};
     store.update({message: {text, buttons: [...buttons, button]}});
   });
-
-  /** @param {string} name */
-  function loadLevel(name) {
-    answered(bridge.typist.load(name), name + ' was not loaded');
-  }
 
   return {
     /**
