@@ -164,7 +164,6 @@ async function phone(browser) {
       throw new Error(`the key bar on a phone: hidden ${bar.hidden}, small or missing ${JSON.stringify(small)}`);
     }
     if (!/Tap/.test(bar.hint) || /needs a keyboard/.test(bar.hint)) throw new Error(`the phone's hint: "${bar.hint}"`);
-    if (args.shots) await page.screenshot({path: path.join(args.shots, 'browser-phone.png')});
 
     const key = async (name) => {
       await page.tap(`#keybar button[data-key="${name}"]`);
@@ -200,6 +199,10 @@ async function phone(browser) {
     await waitFor(page, 'the drag', (now) => now.cursor.x === 7 && now.cursor.y === 4 && now.typing === 0);
     await idle(page);
     for (const name of ['right', 'down', 'place', 'minus', 'left', 'place']) await key(name);
+    if (args.shots) {
+      await page.evaluate(() => window.scrollTo(0, 0));
+      await page.screenshot({path: path.join(args.shots, 'browser-phone.png')});
+    }
     // Save…: the device's keyboard comes up for the prompt, and goes with it.
     await page.tap('#keybar button[data-key="save"]');
     await waitFor(page, 'the save prompt', (s) => s.promptMode === 1);
@@ -244,6 +247,10 @@ async function tablet(browser) {
     deviceScaleFactor: 1,
   });
   try {
+    await page.tap('#folder [data-name="demo.lvl"] .load');
+    await waitFor(page, 'demo.lvl loaded', (now) => now.levelName === 'demo.lvl' && now.typing === 0);
+    await idle(page);
+    await page.evaluate(() => window.scrollTo(0, 0));
     await page.screenshot({path: path.join(args.shots, 'browser-tablet.png')});
   } finally {
     await context.close();

@@ -1,6 +1,6 @@
 // @ts-check
-// The editor's keys as buttons, for a touch screen (the key bar under the screen), Undo
-// and Redo beside the status line and in the key bar, Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y
+// The editor's keys as buttons, for a touch screen (the key bar under the screen and the
+// status line), Undo and Redo beside the status line (at the key bar's head), Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y
 // taken before the editor's keyboard, and the device's keyboard for the file prompt: a
 // small input that has the focus while the prompt is open, whose characters, Enter and
 // Backspace go to the prompt as keys. No button takes the keyboard's focus.
@@ -16,9 +16,6 @@ import {byId} from './dom.js';
 // keyboard away again (the editor may be busy, or somewhere a prompt does not open).
 const PROMPT_WAIT_MS = 2000;
 
-/** @param {Element} node */
-const asButton = (node) => /** @type {HTMLButtonElement} */ (node);
-
 /**
  * @param {Store} store
  * @param {TypingActions} actions
@@ -30,8 +27,6 @@ export function mountKeybar(store, actions) {
   const input = byId('prompt-keys', HTMLInputElement);
   const canvas = byId('screen', HTMLCanvasElement);
   const coarse = window.matchMedia ? window.matchMedia('(pointer: coarse)') : null;
-  const undoButtons = [undo, ...bar.querySelectorAll('button[data-do="undo"]')].map(asButton);
-  const redoButtons = [redo, ...bar.querySelectorAll('button[data-do="redo"]')].map(asButton);
   let mirror = ''; // the input's text as the prompt was given it
   let waitingForPrompt = 0; // a timer while the prompt is asked for and not yet open
 
@@ -43,8 +38,8 @@ export function mountKeybar(store, actions) {
    */
   function show(state, before) {
     bar.hidden = !(state.touch || (coarse !== null && coarse.matches));
-    for (const button of undoButtons) button.disabled = !state.running || state.undo === 0;
-    for (const button of redoButtons) button.disabled = !state.running || state.redo === 0;
+    undo.disabled = !state.running || state.undo === 0;
+    redo.disabled = !state.running || state.redo === 0;
     if (!before || state.promptMode === before.promptMode) return;
     if (state.promptMode !== 0) {
       clearTimeout(waitingForPrompt);
@@ -85,9 +80,7 @@ export function mountKeybar(store, actions) {
   function press(button) {
     if (button.disabled) return;
     const key = button.dataset.key;
-    if (button.dataset.do === 'undo') actions.undo();
-    else if (button.dataset.do === 'redo') actions.redo();
-    else if (key) {
+    if (key) {
       actions.barKey(key);
       if ((key === 'save' || key === 'load') && touchScreen()) openDeviceKeyboard();
     }

@@ -14,6 +14,8 @@ import {byId, el} from './dom.js';
  */
 export function mountStatus(store, actions) {
   const line = byId('status', HTMLElement);
+  const where = /** @type {HTMLElement} */ (line.querySelector('.where'));
+  const plan = /** @type {HTMLElement} */ (line.querySelector('.plan'));
   const message = byId('message', HTMLElement);
 
   /**
@@ -30,7 +32,8 @@ export function mountStatus(store, actions) {
       state.typingText !== before.typingText
     ) {
       // The level watch's words, then the history and what is being typed for the designer.
-      line.textContent = [state.statusText, state.historyText, state.typingText].filter((part) => part).join(' · ');
+      where.textContent = state.statusText;
+      plan.textContent = [state.historyText, state.typingText].filter((part) => part).join(' · ');
       document.title = (state.levelName || 'new level') + (state.unsaved ? ' (unsaved)' : '') + ' — Brickyard';
     }
     if (!before || state.message !== before.message) {
