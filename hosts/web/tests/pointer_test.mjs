@@ -201,6 +201,7 @@ async function phone(browser) {
     for (const name of ['right', 'down', 'place', 'minus', 'left', 'place']) await key(name);
     if (args.shots) {
       await page.evaluate(() => window.scrollTo(0, 0));
+      await page.mouse.move(1, 1); // no key shown as hovered
       await page.screenshot({path: path.join(args.shots, 'browser-phone.png')});
     }
     // Save…: the device's keyboard comes up for the prompt, and goes with it.
@@ -352,6 +353,8 @@ async function mouse(engine, browser) {
     await walk('the Redo button', () => page.click('#redo'), false);
     const s = await status(page);
     if (s.undo !== 5 || s.redo !== 0) throw new Error(`at the end: undo ${s.undo}, redo ${s.redo}`);
+    const focused = await page.evaluate(() => document.activeElement && document.activeElement.id);
+    if (focused !== 'screen') throw new Error(`after the Undo and Redo buttons the focus is on "${focused}"`);
 
     // A level dropped on the page is added and offered with Load.
     const dropped = Buffer.alloc(640);
