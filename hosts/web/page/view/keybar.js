@@ -58,6 +58,7 @@ export function mountKeybar(store, actions) {
   function openDeviceKeyboard() {
     mirror = '';
     input.value = '';
+    input.hidden = false;
     input.focus({preventScroll: true});
     clearTimeout(waitingForPrompt);
     waitingForPrompt = window.setTimeout(() => {
@@ -133,6 +134,10 @@ export function mountKeybar(store, actions) {
     for (let i = Array.from(mirror.slice(same)).length; i > 0; --i) actions.typeKey('Backspace');
     for (const character of now.slice(same)) actions.typeKey(character);
     mirror = now;
+  });
+  // Out of the way (and of Tab's round) while no prompt wants it.
+  input.addEventListener('blur', () => {
+    input.hidden = true;
   });
   input.addEventListener('keydown', (event) => {
     if (event.key === 'Enter' || event.key === 'Escape' || (event.key === 'Backspace' && input.value === '')) {
