@@ -46,6 +46,10 @@ const Row kRows[] = {
     {"window A to another bank (4F05h)", "bank_switch", Floor::None, 0, 0, 0},
     {"LoadBrickList, 128 bricks", "library/load", Floor::Files, 2, 0, 0},
     {"MatchColour, full palette", "palette/match", Floor::None, 0, 0, 0},
+    {"level journal, a frame at rest", "journal/rest", Floor::None, 0, 0, 0},
+    {"level journal, a frame with a new grid", "journal/change", Floor::None, 0, 0, 0},
+    {"saved file looked at (once a second)", "journal/file_check", Floor::None, 0, 0, 0},
+    {"draft written and flushed (its thread)", "journal/draft_write", Floor::None, 0, 0, 0},
 };
 
 uint64_t FloorBytes(const Row& row, const Measured& m) {

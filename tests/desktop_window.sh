@@ -3,8 +3,9 @@
 # PC keystrokes, the saved level and the window's picture match the headless host's run
 # of the same keys, quitting (Esc, the window closed, SIGINT, SIGTERM, SIGHUP) takes the
 # program's own way out, the window title follows the level's status, and an unsaved level
-# is kept as recovered-N.lvl and said (a full disk too), and a library with problems is said
-# at start. Arguments: build folder, source folder.
+# is kept as recovered-N.lvl and said (a full disk too, whose draft then stays): at the end, at
+# a load over it, when another editor saved over its file, and from its draft after a kill; a
+# library with problems is said at start. Arguments: build folder, source folder.
 # The Windows build (brickyard.exe, run through Wine by make test-windows) takes the display
 # the run's Wine desktop lives on, closes its window by Alt+F4, shows folders by their Windows
 # names, skips what needs POSIX signals or Linux's mount namespaces, and is compared with
@@ -33,7 +34,7 @@ skipped() { echo "skipped on Windows: $*"; }
 
 work="$build/desktop_window"
 rm -rf "$work"
-folders="desktop headless quit status esc close signals expected"
+folders="desktop headless quit status esc close signals expected load twice killed"
 for folder in $folders; do mkdir -p "$work/$folder" && cp -r "$source/samples/." "$work/$folder/"; done
 
 xvfb=""
@@ -46,13 +47,26 @@ trap cleanup EXIT
 
 # The server picks a free display number itself and tells it on descriptor 3.
 if [ -z "$windows" ]; then
-  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  # No reset when the last client goes: an editor started just then would find no server.
+  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb=$!
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
   [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
   export DISPLAY=":$(head -n1 "$work/display")"
 fi
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER SDL_RENDER_DRIVER
+# The drafts of unsaved levels go to a state folder of the test's own. On Windows they go to
+# the Wine prefix's local application data, which outlives the run: the drafts an earlier run
+# left for these folders (a run cut short) go first.
+export XDG_STATE_HOME="$work/state"
+if [ -n "$windows" ]; then
+  local_data=$(wine cmd /c echo %LOCALAPPDATA% 2>/dev/null | tr -d '\r')
+  local_data=$(winepath -u "$local_data" 2>/dev/null)
+  ours=$(shown "$work")
+  for drafts in "$local_data"/Brickyard/drafts/*/; do
+    [ -f "$drafts/folder" ] && case $(cat "$drafts/folder") in "$ours"*) rm -rf "$drafts" ;; esac
+  done
+fi
 
 # Options and the missing display, before any window.
 refused() {
@@ -83,15 +97,23 @@ fi
 # through the command in the array launcher when one is set (reset after), and waits for its
 # window and its first editor frame: the eraser outline in the brush selector (x 0..57,
 # y 368..463 at scale 1). Wine names its windows' class after the .exe, its hidden ones too.
+# A window already open (another editor's) is not taken for the new one's.
 launcher=()
 start_editor() {
-  local at=$1
+  local at=$1 class='^brickyard(\.exe)?$' open_before
   shift
   [ $# -eq 0 ] && set -- -C "$at"
+  open_before=$(xdotool search --onlyvisible --classname "$class" 2>/dev/null | sort)
   "${launcher[@]}" "$build/brickyard" --scale 2 "$@" >"$at.out" 2>"$at.err" &
   editor=$!
   launcher=()
-  window=$(timeout 30 xdotool search --sync --onlyvisible --classname '^brickyard(\.exe)?$' | head -n1)
+  window=""
+  for _ in $(seq 300); do
+    window=$(comm -13 <(printf '%s\n' "$open_before") \
+      <(xdotool search --onlyvisible --classname "$class" 2>/dev/null | sort) | grep . | head -n1)
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
   [ -n "$window" ] || fail "no Brickyard window: $(cat "$at.err")"
   local drawn=""
   for _ in $(seq 150); do
@@ -181,6 +203,17 @@ expect_title() {
   for _ in $(seq 50); do [ "$(title)" = "$1 — Brickyard" ] && return; sleep 0.1; done
   fail "the title is \"$(title)\", not \"$1 — Brickyard\""
 }
+# The same where the part of the run under test is not the undo history: its note, if any, is
+# left out of the comparison.
+expect_title_but_undo() {
+  local now
+  for _ in $(seq 50); do
+    now=$(title | sed -E 's/ · undo: [0-9]+ steps?//')
+    [ "$now" = "$1 — Brickyard" ] && return
+    sleep 0.1
+  done
+  fail "the title is \"$(title)\", not \"$1 — Brickyard\" (with or without its undo note)"
+}
 start_editor "$work/status"
 f=$(shown "$work/status")
 expect_title "new level in $f · (0,0) · columns 0–19 of 32 · eraser"
@@ -265,7 +298,7 @@ expect_goodbye "$work/esc" "Esc with an unsaved level"
 cmp "$work/esc/recovered-1.lvl" "$expected" || fail "Esc: the kept level is not the grid"
 
 # 3b. Ctrl+C (SIGINT to the editor's process group, as a terminal sends it): the level is
-# kept and said; a second Ctrl+C while the message box waits ends the program and its box.
+# kept and said on standard error, and the program ends at once, with no message box.
 if [ -n "$windows" ]; then
   skipped "Ctrl+C: a window program has no terminal's SIGINT (its window's close is case 4)"
 else
@@ -275,16 +308,10 @@ else
   placed
   sleep 0.3
   kill -INT -- -"$editor"
-  for _ in $(seq 100); do [ -f "$work/interrupt/recovered-1.lvl" ] && break; sleep 0.1; done
-  for _ in $(seq 100); do xwininfo -root -tree | grep -q '"Brickyard": ()' && break; sleep 0.1; done
-  kill -INT -- -"$editor"
-  for _ in $(seq 100); do kill -0 "$editor" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$editor" 2>/dev/null && fail "a second Ctrl+C did not end the program at its message box"
-  wait "$editor"
-  [ $? -eq 130 ] || fail "a second Ctrl+C: the program did not end by the signal"
-  editor=""
-  for _ in $(seq 50); do xwininfo -root -tree | grep -q '"Brickyard": ()' || break; sleep 0.1; done
-  xwininfo -root -tree | grep -q '"Brickyard": ()' && fail "a second Ctrl+C left the message box"
+  expect_goodbye "$work/interrupt" "Ctrl+C"
+  xwininfo -root -tree | grep -q '"Brickyard": ()' && fail "Ctrl+C: a message box"
+  [ "$(cat "$work/interrupt.err")" = "brickyard: the unsaved level is kept as recovered-1.lvl in $work/interrupt" ] ||
+    fail "Ctrl+C: said $(cat "$work/interrupt.err")"
   cmp "$work/interrupt/recovered-1.lvl" "$expected" || fail "Ctrl+C: the kept level is not the grid"
 fi
 
@@ -327,6 +354,101 @@ cmp "$work/signals/recovered-1.lvl" "$expected" || fail "SIGINT: the kept level 
 [ "$(cat "$work/signals-TERM.err")" = "brickyard: the unsaved level is the same as recovered-1.lvl in $(shown "$work/signals"): it was not kept again" ] ||
   fail "SIGTERM on a level kept before: said $(cat "$work/signals-TERM.err")"
 
+# 5b. A load over bricks never saved: the host keeps them first, says so on standard error and
+# in the title, and the editor loads as it always does; Esc then keeps nothing more.
+launcher=(env BRICKYARD_NO_MESSAGE_BOX=1)
+start_editor "$work/load"
+f=$(shown "$work/load")
+placed
+xdotool key shift+F2
+xdotool type --delay 40 "demo.lvl"
+xdotool key Return
+expect_title_but_undo "demo.lvl in $f · (1,0) · columns 0–19 of 32 · brush 2: orange.bmp · the level it replaced is kept as recovered-1.lvl"
+xdotool key Escape
+expect_goodbye "$work/load" "Esc after a load over an unsaved level"
+cmp "$work/load/recovered-1.lvl" "$expected" || fail "a load: the kept level is not the grid before it"
+[ "$(cat "$work/load.err")" = "brickyard: the level the load of demo.lvl replaced is kept as recovered-1.lvl in $f" ] ||
+  fail "a load over an unsaved level: said $(cat "$work/load.err")"
+[ -e "$work/load/recovered-2.lvl" ] && fail "a load: Esc kept a level after it"
+
+# 5c. Two editors save one name: the one whose level the file no longer holds says so in its
+# title and keeps its level at Esc; the other, whose level the file holds, keeps nothing.
+f=$(shown "$work/twice")
+launcher=(env BRICKYARD_NO_MESSAGE_BOX=1)
+start_editor "$work/twice" -C "$work/twice"
+first=$editor first_window=$window
+placed
+xdotool key shift+F1
+xdotool type --delay 40 "castle.lvl"
+xdotool key Return
+expect_title_but_undo "castle.lvl in $f · (1,0) · columns 0–19 of 32 · brush 2: orange.bmp"
+cmp -s "$work/twice/castle.lvl" "$expected" || fail "two editors: the first did not save"
+launcher=(env BRICKYARD_NO_MESSAGE_BOX=1)
+start_editor "$work/twice-second" -C "$work/twice"
+# Wine gives the first window the focus back for a moment as the second one opens.
+sleep 0.5
+xdotool windowfocus --sync "$window"
+xdotool key --delay 40 Down plus plus plus space shift+F1
+# The keys so far taken before the name is typed: the BIOS buffer holds 15.
+expect_title_but_undo "new level (unsaved) in $f · (0,1) · columns 0–19 of 32 · brush 3: yellow.bmp · Save:"
+xdotool type --delay 40 "castle.lvl"
+expect_title_but_undo "new level (unsaved) in $f · (0,1) · columns 0–19 of 32 · brush 3: yellow.bmp · Save: castle.lvl"
+xdotool key Return
+expect_title_but_undo "castle.lvl in $f · (0,1) · columns 0–19 of 32 · brush 3: yellow.bmp"
+xdotool key Escape
+expect_goodbye "$work/twice-second" "the second editor's Esc"
+[ -s "$work/twice-second.err" ] && fail "the second editor kept something: $(cat "$work/twice-second.err")"
+editor=$first window=$first_window
+xdotool windowfocus --sync "$window"
+expect_title_but_undo "castle.lvl (unsaved) in $f · (1,0) · columns 0–19 of 32 · brush 2: orange.bmp · castle.lvl changed on disk"
+xdotool key Escape
+expect_goodbye "$work/twice" "the first editor's Esc"
+cmp "$work/twice/recovered-1.lvl" "$expected" || fail "two editors: the first's level was not kept"
+[ "$(cat "$work/twice.err")" = "brickyard: the unsaved level is kept as recovered-1.lvl in $f" ] ||
+  fail "two editors: the first said $(cat "$work/twice.err")"
+
+# 5d. Killed (SIGKILL, no code of its own runs): its draft, written within a second of the last
+# change, is kept at the next start in the folder and said on standard error and in the title.
+launcher=(env BRICKYARD_NO_MESSAGE_BOX=1)
+start_editor "$work/killed"
+f=$(shown "$work/killed")
+placed
+sleep 1.2
+kill -KILL "$editor"
+wait "$editor" 2>/dev/null
+editor=""
+launcher=(env BRICKYARD_NO_MESSAGE_BOX=1)
+start_editor "$work/killed"
+kept_line="the level an editor that ended left unsaved is kept as recovered-1.lvl in $f"
+expect_title "new level in $f · (0,0) · columns 0–19 of 32 · eraser · $kept_line"
+xdotool key Escape
+expect_goodbye "$work/killed" "the start after a kill"
+[ "$(cat "$work/killed.err")" = "brickyard: $kept_line" ] || fail "the start after a kill: said $(cat "$work/killed.err")"
+cmp "$work/killed/recovered-1.lvl" "$expected" || fail "a kill: the kept draft is not the grid"
+
+# 5e. The Windows session ending (a logout, a shutdown): the level is kept at once, inside the
+# window's WM_ENDSESSION, before Windows ends the process. The X11 equivalents (the window
+# destroyed from outside, the connection lost) are tests/desktop_faults.sh's.
+if [ -n "$windows" ]; then
+  mkdir -p "$work/session" && cp -r "$source/samples/." "$work/session/"
+  launcher=(env BRICKYARD_NO_MESSAGE_BOX=1)
+  start_editor "$work/session"
+  f=$(shown "$work/session")
+  placed
+  sleep 0.3
+  wine "$build/tests/end-session.exe" || fail "no window was told that the session ends"
+  for _ in $(seq 100); do kill -0 "$editor" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$editor" 2>/dev/null && fail "the session's end: the editor did not end"
+  wait "$editor"
+  [ $? -eq 1 ] || fail "the session's end: status is not 1"
+  editor=""
+  printf 'brickyard: the Windows session is ending\nbrickyard: the unsaved level is kept as recovered-1.lvl in %s\n' "$f" |
+    cmp -s - "$work/session.err" || fail "the session's end: said $(cat "$work/session.err")"
+  cmp "$work/session/recovered-1.lvl" "$expected" || fail "the session's end: the kept level is not the grid"
+else
+  echo "the Windows session's end: Windows' own (Linux's lost displays are tests/desktop_faults.sh's)"
+fi
+
 # 6. A full disk: the level cannot be kept, and that is said, with status 1. A 16 KiB tmpfs
 # filled up, in a mount namespace of the editor's own.
 disk="$work/disk"
@@ -337,7 +459,7 @@ elif unshare -m true 2>/dev/null; then
   cat >"$work/full-disk" <<SCRIPT
 mount -t tmpfs -o size=16k brickyard-full "$disk" || exit 1
 printf 'red.bmp\r\norange.bmp\r\n' >"$disk/Bricks.lst"
-cp "$source/samples/red.bmp" "$source/samples/orange.bmp" "$disk/"
+cp "$source/samples/red.bmp" "$source/samples/orange.bmp" "$source/samples/demo.lvl" "$disk/"
 cat /dev/zero >"$disk/filler" 2>/dev/null
 BRICKYARD_NO_MESSAGE_BOX=1 exec "\$@"
 SCRIPT
@@ -347,8 +469,37 @@ SCRIPT
   sleep 0.3
   xdotool key Escape
   expect_goodbye "$disk" "a full disk" 1
-  [ "$(cat "$disk.err")" = "brickyard: the unsaved level could not be kept in $disk: cannot write recovered-1.lvl: No space left on device" ] ||
-    fail "a full disk: said $(cat "$disk.err")"
+  case $(cat "$disk.err") in
+    "brickyard: the unsaved level could not be kept in $disk: cannot write recovered-1.lvl: No space left on device; its draft stays in $XDG_STATE_HOME/brickyard/drafts/disk-"*"/editor-"*" for the next start") ;;
+    *) fail "a full disk: said $(cat "$disk.err")" ;;
+  esac
+  [ -n "$(find "$XDG_STATE_HOME" -path '*/disk-*' -name draft.lvl)" ] || fail "a full disk: no draft stays"
+  # The next start in the folder (the tmpfs gone: a folder that takes files) keeps the draft.
+  env -u DISPLAY "$build/brickyard" -C "$disk" >"$disk.out" 2>"$disk.err"
+  grep -q "^brickyard: the level an editor that ended left unsaved is kept as recovered-1.lvl in $disk\$" "$disk.err" ||
+    fail "the start after a full disk: said $(cat "$disk.err")"
+  cmp "$disk/recovered-1.lvl" "$expected" || fail "a full disk: the draft kept later is not the grid"
+
+  # 6b. A load over an unsaved level on a full disk: the level it replaced waits as a draft,
+  # and the next start keeps it.
+  launcher=(unshare -m bash "$work/full-disk")
+  start_editor "$disk"
+  placed
+  xdotool key shift+F2
+  xdotool type --delay 40 "demo.lvl"
+  xdotool key Return
+  expect_title_but_undo "demo.lvl in $disk · (1,0) · columns 0–19 of 32 · brush 2: orange.bmp · the level it replaced could not be kept: cannot write recovered-1.lvl: No space left on device"
+  xdotool key Escape
+  expect_goodbye "$disk" "Esc after a load on a full disk"
+  case $(cat "$disk.err") in
+    "brickyard: the level the load of demo.lvl replaced could not be kept in $disk: cannot write recovered-1.lvl: No space left on device; its draft stays in $XDG_STATE_HOME/brickyard/drafts/disk-"*"/editor-"*" for the next start") ;;
+    *) fail "a load on a full disk: said $(cat "$disk.err")" ;;
+  esac
+  # The same bricks as the first full-disk run: the draft is the level recovered-1.lvl holds.
+  env -u DISPLAY "$build/brickyard" -C "$disk" >"$disk.out" 2>"$disk.err"
+  grep -q "^brickyard: the level an editor that ended left unsaved is the same as recovered-1.lvl in $disk: it was not kept again\$" "$disk.err" ||
+    fail "the start after a load on a full disk: said $(cat "$disk.err")"
+  [ -z "$(find "$XDG_STATE_HOME" -path '*/disk-*' -name draft.lvl)" ] || fail "a load on a full disk: a draft was left"
 else
   echo "no mount namespace here: the full-disk case is skipped"
 fi

@@ -359,8 +359,7 @@ TEST(HeadlessTest, TracesOutsideAndScriptsThatAreNoFileOrTooLargeAreRefused) {
   const std::string elsewhere = ScratchFolder("elsewhere");
   WriteFile(start + "/big", "");
   std::filesystem::resize_file(start + "/big", (16u << 20) + 1);  // sparse: nothing written
-  WriteFile(start + "/just-16-mib", "");
-  std::filesystem::resize_file(start + "/just-16-mib", 16u << 20);
+  WriteFile(start + "/just-16-mib", "#" + std::string((16u << 20) - 1, ' '));  // one comment
   ASSERT_EQ(mkfifo((start + "/fifo").c_str(), 0600), 0);
   const struct {
     std::vector<std::string> arguments;
@@ -387,10 +386,10 @@ TEST(HeadlessTest, TracesOutsideAndScriptsThatAreNoFileOrTooLargeAreRefused) {
     EXPECT_EQ(run.output, "");
   }
   EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
-  // 16 MiB itself is taken (its NUL bytes then fail as a script, on its first line).
+  // 16 MiB itself is taken.
   const HeadlessRun run = RunProgram(BRICKYARD_HEADLESS, {"--script", "just-16-mib"}, start);
-  EXPECT_EQ(run.errors.find("script line 1"), std::string("brickyard-headless: ").size())
-      << run.errors;
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.output, "Cya...\n");
 }
 
 }  // namespace

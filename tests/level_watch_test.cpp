@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "app/app.h"
+#include "atomic_file.h"
 #include "editor/editor.h"
 #include "editor_view.h"
 #include "keep_level.h"
+#include "level_journal.h"
 #include "path_bytes.h"
 #include "platform/pc/machine.h"
 #include "support/machine.h"
@@ -275,6 +277,133 @@ TEST(ShownText, KeepsUtf8AndShowsOtherBytesAsHex) {
   EXPECT_EQ(ShownText("\xC0\xAF"), "\\xC0\\xAF") << "an overlong form";
 }
 
+// Another editor or program changes the file last saved: the level counts as unsaved, the
+// status says so, and the end keeps it.
+TEST_F(LevelWatchTest, TheFileLastSavedIsLookedAtAgain) {
+  auto atomically = [](const std::string& bytes) {
+    return [bytes] {
+      std::string error;
+      ASSERT_TRUE(WriteFileAtomically("a.lvl", bytes, &error)) << error;
+    };
+  };
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    bool unsaved;
+    const char* message;
+  } cases[] = {
+      {"untouched", [] {}, false, ""},
+      {"saved again with the same level", atomically(Level(2)), false, ""},
+      {"written in place with the same level", [] { WriteFile("a.lvl", Level(2)); }, false, ""},
+      {"another editor's level saved over it", atomically(Level(7)), true, "a.lvl changed on disk"},
+      {"another program's level written in place", [] { WriteFile("a.lvl", Level(7)); }, true,
+       "a.lvl changed on disk"},
+      {"deleted", [] { fs::remove("a.lvl"); }, true, "a.lvl is gone from the folder"},
+      {"a folder in its place",
+       [] {
+         fs::remove("a.lvl");
+         fs::create_directory("a.lvl");
+       },
+       true, "a.lvl is no longer a level"},
+      {"cut short", [] { WriteFile("a.lvl", "short"); }, true, "a.lvl is no longer a level"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& entry : fs::directory_iterator(".")) {
+      if (entry.path().filename() != "Bricks.lst") fs::remove_all(entry.path());
+    }
+    LevelWatch watch("levels");
+    EditorView view;
+    view.grid = Grid(2);
+    watch.Observe(view);
+    Typed(&view, PromptMode::kSave, "a.lvl");
+    watch.Observe(view);
+    WriteFile("a.lvl", Level(2));
+    Closed(&view);
+    watch.Observe(view);
+    ASSERT_FALSE(watch.Status().unsaved);
+    EXPECT_FALSE(watch.CheckSavedFile()) << "nothing changed yet";
+    c.change();
+    EXPECT_EQ(watch.CheckSavedFile(), c.unsaved);
+    EXPECT_EQ(watch.Status().unsaved, c.unsaved);
+    EXPECT_EQ(watch.Status().message, c.message);
+    EXPECT_EQ(watch.Status().levelName, "a.lvl");
+    EXPECT_FALSE(watch.CheckSavedFile()) << "said twice";
+    const KeptLevel kept = KeepUnsavedLevel(&watch, view);
+    if (c.unsaved) {
+      EXPECT_EQ(kept.outcome, KeptLevel::Outcome::Written);
+      EXPECT_EQ(ReadFile(kept.name), Level(2));
+    } else {
+      EXPECT_EQ(kept.outcome, KeptLevel::Outcome::NothingUnsaved);
+    }
+  }
+}
+
+// The grid made the same as what the file now holds is saved again; a save clears the note.
+TEST_F(LevelWatchTest, AChangedFileCountsAsSavedOnceTheGridHoldsItOrIsSavedAgain) {
+  LevelWatch watch("levels");
+  EditorView view;
+  view.grid = Grid(2);
+  Typed(&view, PromptMode::kSave, "a.lvl");
+  watch.Observe(view);
+  WriteFile("a.lvl", Level(2));
+  Closed(&view);
+  watch.Observe(view);
+  std::string error;
+  ASSERT_TRUE(WriteFileAtomically("a.lvl", Level(7), &error)) << error;
+  ASSERT_TRUE(watch.CheckSavedFile());
+  view.grid = Grid(7);
+  watch.Observe(view);
+  EXPECT_FALSE(watch.Status().unsaved) << "the grid is the file's again";
+  view.grid = Grid(3);
+  Typed(&view, PromptMode::kSave, "a.lvl");
+  watch.Observe(view);
+  ASSERT_TRUE(WriteFileAtomically("a.lvl", Level(3), &error)) << error;
+  Closed(&view);
+  watch.Observe(view);
+  EXPECT_FALSE(watch.Status().unsaved);
+  EXPECT_EQ(watch.Status().message, "");
+  EXPECT_FALSE(watch.CheckSavedFile());
+}
+
+// What the journal asks for, as a word: "" for nothing, "write 2" for a draft of a grid whose
+// first cell is 2, "remove".
+std::string Asked(DraftAction action, const LevelWatch& watch) {
+  if (action == DraftAction::Write) return "write " + std::to_string(watch.Grid()[0]);
+  return action == DraftAction::Remove ? "remove" : "";
+}
+
+TEST_F(LevelWatchTest, TheJournalDraftsEachNewUnsavedGridAtItsPace) {
+  const struct {
+    double ms;
+    uint8_t first;  // the grid's first cell; 0 is the empty, new level, which is not unsaved
+    const char* asked;
+  } steps[] = {
+      {0, 0, ""},           {10, 2, "write 2"},  // the first change at once
+      {20, 3, ""},          {100, 3, ""},        // the next once the gap has passed
+      {260, 3, "write 3"},  {300, 3, ""},        // a grid left alone is not written again
+      {2000, 4, "write 4"},                      // after a quiet spell at once again
+      {2010, 0, "remove"},  {2020, 0, ""},       // saved (here: empty again): no draft
+      {2030, 5, ""},        {2250, 5, "write 5"},
+  };
+  LevelJournal journal;
+  LevelWatch watch("levels");
+  EditorView view;
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.ms);
+    view.grid = Grid(step.first);
+    watch.Observe(view);
+    EXPECT_EQ(Asked(journal.Note(watch, step.ms), watch), step.asked);
+  }
+  view.grid = Grid(6);
+  watch.Observe(view);
+  EXPECT_EQ(Asked(journal.Note(watch, 2260), watch), "");
+  EXPECT_EQ(Asked(journal.Flush(watch), watch), "write 6") << "the end's draft, whatever the pace";
+  EXPECT_EQ(Asked(journal.Flush(watch), watch), "");
+  EXPECT_EQ(Asked(journal.Ended(), watch), "remove");
+  EXPECT_EQ(Asked(journal.Ended(), watch), "");
+}
+
 class KeepLevelTest : public LevelWatchTest {
  protected:
   // The editor with brick `first` at (0, 0) and nothing saved: its watch and its view.
@@ -308,6 +437,15 @@ TEST_F(KeepLevelTest, NothingIsWrittenWhenNothingIsLost) {
   EXPECT_EQ(kept.outcome, KeptLevel::Outcome::AlreadyThere);
   EXPECT_EQ(kept.name, "earlier.lvl");
   EXPECT_EQ(Listing(), (std::set<std::string>{"Bricks.lst", "earlier.lvl"}));
+}
+
+// A write's temporary that holds the level is no file of the folder: it is removed once its
+// writer is gone, so the level is kept all the same.
+TEST_F(KeepLevelTest, ATemporaryHoldingTheLevelDoesNotCountAsKept) {
+  WriteFile("old.lvl ~tmp-0123abcd-4194303-0123456789ab", Level(2));
+  const KeptLevel kept = End(2);
+  EXPECT_EQ(kept.outcome, KeptLevel::Outcome::Written) << kept.text;
+  EXPECT_EQ(ReadFile("recovered-1.lvl"), Level(2));
 }
 
 // Kept once, then unsaved again with the same level (the page's restart, a second end):
@@ -370,7 +508,10 @@ class WatchedEditorTest : public FolderMachineTest {
     static const std::vector<std::pair<uint8_t, uint8_t>>* script;
     static const std::function<void(size_t, const LevelWatch&)>* checker;
     static size_t next;
+    static std::vector<KeptLevel>* replaced;
     LevelWatch own(folder_);
+    replaced_.clear();
+    replaced = &replaced_;
     watch = &own;
     script = &keys;
     checker = &check;
@@ -380,6 +521,7 @@ class WatchedEditorTest : public FolderMachineTest {
         EditorView view;
         ReadEditorView(&view);
         watch->Observe(view);
+        replaced->push_back(KeepLevelReplacedByLoad(watch));
         if (next > 0) (*checker)(next - 1, *watch);
       } else if (event == pc::HostEvent::KeyTest && pc::KeystrokesWaiting() == 0) {
         if (next < script->size()) {
@@ -397,7 +539,16 @@ class WatchedEditorTest : public FolderMachineTest {
     ReadEditorView(&last);
     kept_ = KeepUnsavedLevel(&own, last);
   }
+  // The levels KeepLevelReplacedByLoad kept after each look that kept one.
+  std::vector<KeptLevel> Replaced() const {
+    std::vector<KeptLevel> kept;
+    for (const KeptLevel& k : replaced_) {
+      if (k.outcome != KeptLevel::Outcome::NothingUnsaved) kept.push_back(k);
+    }
+    return kept;
+  }
   KeptLevel kept_;
+  std::vector<KeptLevel> replaced_;
 };
 
 std::vector<std::pair<uint8_t, uint8_t>> Keys(const std::string& text) {
@@ -441,7 +592,40 @@ TEST_F(WatchedEditorTest, SavesLoadsAndMessagesAsTheyHappen) {
   EXPECT_EQ(seen[cancelled], seen[missing]) << "Esc is neither a load nor a message";
   EXPECT_EQ(seen[loaded], "demo.lvl" + in + " · (1,0) · columns 0–19 of 32 · brush 2: orange.bmp");
   EXPECT_EQ(kept_.outcome, KeptLevel::Outcome::NothingUnsaved);
+  EXPECT_TRUE(Replaced().empty()) << "a load over a saved level keeps nothing";
   EXPECT_FALSE(fs::exists("recovered-1.lvl"));
+}
+
+// A load over bricks never saved: the level on screen is kept first, byte for byte, and the
+// status says so; the editor loads as it always does.
+TEST_F(WatchedEditorTest, ALoadOverAnUnsavedLevelKeepsItFirst) {
+  WriteFile("recovered-1.lvl", "someone's");
+  std::vector<std::pair<uint8_t, uint8_t>> keys = {{'+', 0}, {' ', 0}, {0, 77}, {'+', 0}, {' ', 0}};
+  const size_t placed = keys.size() - 1;
+  keys.push_back({0, 85});
+  for (auto k : Keys("demo.lvl")) keys.push_back(k);
+  keys.push_back({13, 28});
+  const size_t loaded = keys.size() - 1;
+  std::array<uint8_t, 640> before{};
+  std::string title;
+  Run(keys, [&](size_t key, const LevelWatch& watch) {
+    if (key == placed) before = watch.Grid();
+    if (key == loaded) title = watch.StatusText();
+  });
+  const std::vector<KeptLevel> replaced = Replaced();
+  ASSERT_EQ(replaced.size(), 1u);
+  EXPECT_EQ(replaced[0].outcome, KeptLevel::Outcome::Written);
+  EXPECT_EQ(replaced[0].name, "recovered-2.lvl");
+  EXPECT_EQ(replaced[0].text,
+            "the level the load of demo.lvl replaced is kept as recovered-2.lvl in " + folder_);
+  EXPECT_EQ(ReadFile("recovered-2.lvl"), std::string(before.begin(), before.end()));
+  EXPECT_EQ(ReadFile("recovered-1.lvl"), "someone's");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(LevelGrid), 640), ReadFile("demo.lvl"))
+      << "the editor loaded the file";
+  EXPECT_NE(title.find("demo.lvl in "), std::string::npos) << title;
+  EXPECT_NE(title.find(" · the level it replaced is kept as recovered-2.lvl"), std::string::npos)
+      << title;
+  EXPECT_EQ(kept_.outcome, KeptLevel::Outcome::NothingUnsaved);
 }
 
 // Esc with the prompt open and then Esc again, the way a closed window leaves: the level

@@ -46,7 +46,7 @@ bool MakeBrick(const std::string& pngPath, const std::string& outPath, std::stri
   const std::vector<uint8_t> png(bytes.begin(), bytes.end());
   std::vector<uint8_t> bmp;
   if (!PngToBrickBitmap(png, &bmp, error)) return false;
-  *kind = bmp[22] == 16 ? "a normal brick, 32 x 16" : "a tall brick, 32 x 32";
+  *kind = bmp[kBmpHeightByte] == 16 ? "a normal brick, 32 x 16" : "a tall brick, 32 x 32";
   return WriteFileAtomically(outPath, std::string(bmp.begin(), bmp.end()), error);
 }
 

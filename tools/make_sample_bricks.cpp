@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "atomic_file.h"
+#include "bricks/bricks.h"
 #include "sample_bricks.h"
 
 namespace {
@@ -33,10 +34,10 @@ void Put32(std::vector<uint8_t>* out, uint32_t v) {
 std::vector<uint8_t> BmpFile(const Picture& picture, int height) {
   const uint32_t pixelBytes = static_cast<uint32_t>(kWidth * height * 3);
   std::vector<uint8_t> out = {'B', 'M'};
-  Put32(&out, 54 + pixelBytes);  // file size
-  Put32(&out, 0);                // reserved
-  Put32(&out, 54);               // offset of the pixels
-  Put32(&out, 40);               // information header size
+  Put32(&out, kBmpPixelStart + pixelBytes);  // file size
+  Put32(&out, 0);                            // reserved
+  Put32(&out, kBmpPixelStart);               // where the loader reads the pixels from
+  Put32(&out, 40);                           // information header size
   Put32(&out, kWidth);
   Put32(&out, static_cast<uint32_t>(height));  // positive: bottom-up
   Put16(&out, 1);                              // planes

@@ -11,8 +11,9 @@
 // main opens it before the program starts; the program's switch to text mode closes it.
 bool OpenWindow(int scale, bool fullScreen, std::string* error);
 bool WindowOpen();
-void ShowPicture();    // the virtual PC's visible image, when it changed
-void RepaintWindow();  // the last picture again, after the window was exposed or resized
+SDL_Window* SdlWindow();  // the window while it is open, else nullptr
+void ShowPicture();       // the virtual PC's visible image, when it changed
+void RepaintWindow();     // the last picture again, after the window was exposed or resized
 void ToggleFullScreen();
 void CloseWindow();
 int RefreshRateHz();  // of the window's display; 0 when it does not say
@@ -45,10 +46,26 @@ void ReleaseQuitSignals();
 // at the end, an unsaved level kept in the folder and said on standard error (where it
 // reaches someone, user_messages.h) and in a message box (none when BRICKYARD_NO_MESSAGE_BOX
 // is set).
+// The drafts that editors of this folder which no longer run left (drafts.h) are kept as
+// recovered-N.lvl at the start, before the display is opened, and said on standard error and
+// in the title. While the level is unsaved its draft follows it (level_journal.h); a load
+// that replaces an unsaved level keeps it first; the file last saved or loaded is looked at
+// about once a second, and a change to it on disk is said in the title.
+void RecoverDraftsAtStart(const std::string& folder);
 void StartLevelWatch(const std::string& folder);
 void WatchLevel();
 void KeepUnsavedLevelAtEnd();  // as the program leaves, before the window closes
 bool LevelLost();              // it was unsaved and could not be kept
+// The window or its display is gone: the level kept at once, `why` and what was kept said on
+// standard error, and the process ends with status 1.
+[[noreturn]] void EndForLostDisplay(const std::string& why);
+
+// The display going away is an ending path: once the window is open, a window destroyed from
+// outside or a lost X connection (display_loss_x11.cpp), or the end of the Windows session
+// (display_loss_windows.cpp), ends the program through EndForLostDisplay.
+void WatchForLostDisplay();
+// The window system's own events (SDL_SYSWMEVENT), for the same purpose.
+void HandleSystemEvent(const SDL_Event& event);
 
 // The mouse and a level opened or dropped, typed as keys (pointer.cpp). A key of the
 // designer's own cancels what is being typed; the rest is typed one key a keyboard test.

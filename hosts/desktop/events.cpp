@@ -130,6 +130,8 @@ void HandleEvent(const SDL_Event& event) {
     PressClaimed = false;
   } else if (event.type == SDL_TEXTINPUT) {
     if (!PressClaimed) Text(event.text.text);
+  } else if (event.type == SDL_SYSWMEVENT) {
+    HandleSystemEvent(event);
   } else if (event.type == SDL_WINDOWEVENT &&
              (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
               event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {

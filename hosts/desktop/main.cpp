@@ -48,9 +48,11 @@ const char kUsage[] =
     "cursor's cell, the columns in view, the brush, the name being typed and the last message;\n"
     "a library that brickyard-level check finds problems in is said there and on standard error.\n"
     "A level left unsaved when the program ends (Esc, the window closed, SIGINT, SIGTERM,\n"
-    "and SIGHUP where the system has one) is kept as recovered-N.lvl in the folder and said\n"
-    "on standard error and in a message box (none with BRICKYARD_NO_MESSAGE_BOX=1); status 1\n"
-    "when it cannot be kept.\n";
+    "and SIGHUP where the system has one), or replaced by a load, is kept as recovered-N.lvl\n"
+    "in the folder and said on standard error, and in a message box when it was ended in its\n"
+    "window (none with BRICKYARD_NO_MESSAGE_BOX=1); status 1 when it cannot be kept. A draft\n"
+    "of an unsaved level follows it in the user's state folder, and the next start in the\n"
+    "folder keeps the draft of an editor that was killed or crashed.\n";
 
 int Usage(const std::string& message) {
   TellUser("brickyard: " + message + " (try --help)");
@@ -187,13 +189,17 @@ int main(int argc, char** argv) {
   // The editor starts with no bricks and says nothing: tell the designer why, and how to
   // start from the samples.
   if (!HasBrickList()) {
-    char here[4096];
-    const char* folder = getcwd(here, sizeof here) != nullptr ? here : "this folder";
-    TellUser(std::string("brickyard: the brick library is empty (no Bricks.lst in ") + folder +
+    char cwd[4096];
+    const char* in = getcwd(cwd, sizeof cwd) != nullptr ? cwd : "this folder";
+    TellUser(std::string("brickyard: the brick library is empty (no Bricks.lst in ") + in +
              "); brickyard --new DIR makes a level folder from the samples");
   }
   CheckLibraryAtStart();
   if (!level.empty()) OpenLevelOnceUp(level);
+  char here[4096];
+  const std::string folder = getcwd(here, sizeof here) != nullptr ? here : ".";
+  // Before the display: a start that finds none still keeps what an editor that ended left.
+  RecoverDraftsAtStart(folder);
 
   ChooseVideoDrivers();
   UseUtf8Characters();
@@ -212,8 +218,8 @@ int main(int argc, char** argv) {
     return kNoDisplay;
   }
 
-  char here[4096];
-  StartLevelWatch(getcwd(here, sizeof here) != nullptr ? here : ".");
+  WatchForLostDisplay();
+  StartLevelWatch(folder);
   pc::PowerOn();
   StartPacing(fast);
   pc::SetHostHook(OnHostEvent);

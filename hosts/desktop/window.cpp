@@ -96,6 +96,8 @@ bool OpenWindow(int scale, bool fullScreen, std::string* error) {
 
 bool WindowOpen() { return Window != nullptr; }
 
+SDL_Window* SdlWindow() { return Window; }
+
 void ShowPicture() {
   if (Texture == nullptr) return;
   const std::vector<RowSpan>& changed = TakeShownPicture();

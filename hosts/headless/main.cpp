@@ -2,7 +2,6 @@
 // screenshots on request, the service counters at exit.
 #include <unistd.h>
 
-#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -217,13 +216,16 @@ int Usage(const std::string& message) {
   return 2;
 }
 
+// The current folder by the programs' byte names (UTF-8 on Windows, whatever its code page).
 std::string Here() {
-  char here[PATH_MAX];
-  return getcwd(here, sizeof here) == nullptr ? "." : here;
+  std::error_code ec;
+  const std::filesystem::path here = std::filesystem::current_path(ec);
+  return ec ? "." : BytesFromPath(here);
 }
 
 std::string Absolute(const std::string& path) {
-  if (path.empty() || path[0] == '/') return path;
+  const std::filesystem::path given = PathFromBytes(path);
+  if (path.empty() || given.has_root_directory() || given.has_root_name()) return path;
   return Here() + "/" + path;
 }
 

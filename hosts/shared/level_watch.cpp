@@ -59,14 +59,59 @@ void LevelWatch::PromptClosed(const EditorView& now) {
     dirty_ = true;
     return;
   }
+  // The identity first: a change after it is seen at the next look.
+  const FileIdentity identity = IdentifyFile(name);
   if (!Holds(ReadLevel(name), now.grid)) return;  // Esc (or the file changed since)
-  if (view_.promptMode == PromptMode::kSave && IdentifyFile(name) == typedIdentity_) return;  // Esc
+  if (view_.promptMode == PromptMode::kSave && identity == typedIdentity_) return;  // Esc
   if (view_.promptMode == PromptMode::kLoad && now.redrawMode != 1 && now.grid == view_.grid)
     return;  // Esc
+  // While the prompt was open the grid could not change: the last look holds the level the
+  // load replaced.
+  const bool wasUnsaved = !savedOnDisk_ || view_.grid != saved_;
+  if (view_.promptMode == PromptMode::kLoad && wasUnsaved && now.grid != view_.grid) {
+    replaced_ = view_.grid;
+    replacedWaiting_ = true;
+  }
   saved_ = now.grid;
   savedName_ = name;
+  savedOnDisk_ = true;
+  savedIdentity_ = identity;
   message_.clear();
   dirty_ = true;
+}
+
+bool LevelWatch::CheckSavedFile() {
+  if (savedName_.empty()) return false;
+  const FileIdentity identity = IdentifyFile(savedName_);
+  if (identity == savedIdentity_) return false;
+  savedIdentity_ = identity;
+  const std::string bytes = identity.exists ? ReadLevel(savedName_) : "";
+  if (savedOnDisk_ && Holds(bytes, saved_)) return false;  // written again, the same level
+  if (bytes.empty()) {
+    savedOnDisk_ = false;
+    message_ =
+        savedName_ + (identity.exists ? " is no longer a level" : " is gone from the folder");
+  } else {
+    std::memcpy(saved_.data(), bytes.data(), saved_.size());
+    savedOnDisk_ = true;
+    message_ = savedName_ + " changed on disk";
+  }
+  dirty_ = true;
+  return Refresh();
+}
+
+bool LevelWatch::TakeReplacedGrid(std::array<uint8_t, 640>* grid) {
+  if (!replacedWaiting_) return false;
+  replacedWaiting_ = false;
+  *grid = replaced_;
+  return true;
+}
+
+void LevelWatch::KeptAside(const std::string& name, const std::string& note) {
+  if (!name.empty()) recovered_.push_back(name);
+  message_ = note;
+  dirty_ = true;
+  Refresh();
 }
 
 // The list as the editor read it at its start-up, which is when the brick count changes.
@@ -86,13 +131,15 @@ void LevelWatch::ReadBrickNames(uint16_t brickCount) {
 void LevelWatch::Kept(const std::string& name) {
   saved_ = view_.grid;
   savedName_ = name;
+  savedOnDisk_ = true;
+  savedIdentity_ = IdentifyFile(name);
   recovered_.push_back(name);
   dirty_ = true;
   Refresh();
 }
 
 bool LevelWatch::Refresh() {
-  const bool unsaved = view_.grid != saved_;
+  const bool unsaved = !savedOnDisk_ || view_.grid != saved_;
   const bool promptOpen = view_.promptMode != PromptMode::kClosed;
   const char* typed = promptOpen ? view_.promptText : "";
   if (!dirty_ && unsaved == status_.unsaved && view_.cursorX == status_.cursorX &&

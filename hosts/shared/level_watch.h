@@ -48,8 +48,23 @@ class LevelWatch {
   // The level on screen, as last observed.
   const std::array<uint8_t, 640>& Grid() const { return view_.grid; }
 
+  // The level file last saved or loaded, looked at again: when it no longer holds what it
+  // held (another editor or program wrote it, it was deleted or replaced), the status says
+  // so ("demo.lvl changed on disk") and the level counts as unsaved until a save or load.
+  // One look at the file's identity, and a read only when that changed: the host calls it
+  // about once a second, and before the level is kept at the end. True when the status
+  // changed.
+  bool CheckSavedFile();
+
+  // The grid a load replaced while it was unsaved, taken once (false when none is waiting):
+  // the host keeps it before anything else (keep_level.h).
+  bool TakeReplacedGrid(std::array<uint8_t, 640>* grid);
+
   // The grid has been kept as `name` (a recovery): that file is what was saved from now on.
   void Kept(const std::string& name);
+  // Another grid (one a load replaced) has been kept as `name` ("" when it could not be);
+  // `note` goes on the status line until the next save or load.
+  void KeptAside(const std::string& name, const std::string& note);
   // The names kept so, in this run.
   const std::vector<std::string>& Recovered() const { return recovered_; }
 
@@ -62,6 +77,10 @@ class LevelWatch {
   bool seen_ = false;
   std::array<uint8_t, 640> saved_{};  // a new level: empty
   std::string savedName_;
+  bool savedOnDisk_ = true;     // savedName_ (when named) holds saved_, as last looked at
+  FileIdentity savedIdentity_;  // of savedName_ when it was last read
+  std::array<uint8_t, 640> replaced_{};
+  bool replacedWaiting_ = false;
   std::string message_;
   FileIdentity typedIdentity_;  // of the file the save prompt names, as it was typed
   std::vector<std::string> brickNames_;

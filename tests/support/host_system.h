@@ -22,3 +22,8 @@ std::string WhyNoImageMagickShell();
 
 // A shell at /bin/sh and /dev/full, the device every write to fails on.
 std::string WhyNoFullDevice();
+
+// The program's state folder (the desktop editor's drafts) named by an environment variable
+// (POSIX: XDG_STATE_HOME), so a test can give it a scratch folder; Windows' comes from the shell.
+std::string WhyNoStateFolderVariable();
+void SetStateFolderVariable(const std::string& folder);

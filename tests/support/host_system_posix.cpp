@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 
 #include "host_system.h"
 
@@ -42,4 +43,10 @@ std::string WhyNoFullDevice() {
   if (access("/bin/sh", X_OK) != 0) return "no /bin/sh";
   if (access("/dev/full", W_OK) != 0) return "no /dev/full";
   return "";
+}
+
+std::string WhyNoStateFolderVariable() { return ""; }
+
+void SetStateFolderVariable(const std::string& folder) {
+  setenv("XDG_STATE_HOME", folder.c_str(), 1);
 }

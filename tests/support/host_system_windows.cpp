@@ -15,3 +15,8 @@ std::string WhyNoFullDevice() { return "Windows has no device that every write f
 std::string WhyNoImageMagickShell() {
   return "ImageMagick is the build machine's, run through a POSIX shell";
 }
+
+std::string WhyNoStateFolderVariable() {
+  return "Windows names the local application data folder itself";
+}
+void SetStateFolderVariable(const std::string&) {}
