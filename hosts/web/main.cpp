@@ -263,6 +263,30 @@ extern "C" EMSCRIPTEN_KEEPALIVE void BrickyardLetGo() {
   QueuedKeys.clear();
 }
 
+// For the page's renames (folder_calls.js): whether a file of the folder may take the name
+// at the end of path (a save under a name typed at the prompt): by the one rule for a file's
+// name, and not when another file of the folder differs from it only in case (one file on
+// a disk that ignores case). Why not, in words, or "" when it may.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* BrickyardNameRefused(const char* path) {
+  static std::string why;
+  const std::string whole = path;
+  const size_t cut = whole.rfind('/');
+  const std::string name = cut == std::string::npos ? whole : whole.substr(cut + 1);
+  const std::string folder = cut == std::string::npos ? "." : cut == 0 ? "/" : whole.substr(0, cut);
+  why = CheckFileName(name).text;
+  DIR* entries = why.empty() ? opendir(folder.c_str()) : nullptr;
+  if (entries != nullptr) {
+    while (const dirent* entry = readdir(entries)) {
+      if (why.empty() && name != entry->d_name && SameIgnoringCase(name, entry->d_name)) {
+        why = std::string("the folder has ") + entry->d_name +
+              ", which a disk that ignores case holds as the same file";
+      }
+    }
+    closedir(entries);
+  }
+  return why.c_str();
+}
+
 // For the page's pointer, key bar and panel: what the designer asks for, typed by the typist
 // (hosts/shared/typist.h, gestures.h) as the keys they could have typed, one a frame. Pixels
 // are the PC screen's (640 x 480: the canvas's own, before any CSS scaling). Each call that
@@ -329,30 +353,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* BrickyardTypistText() {
   static std::string text;
   text = TheTypist.Progress().empty() ? ShownText(TypistNotice) : TheTypist.Progress();
   return text.c_str();
-}
-
-// For the page's renames (folder_calls.js): whether a file of the folder may take the name
-// at the end of path (a save under a name typed at the prompt): by the one rule for a file's
-// name, and not when another file of the folder differs from it only in case (one file on
-// a disk that ignores case). Why not, in words, or "" when it may.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* BrickyardNameRefused(const char* path) {
-  static std::string why;
-  const std::string whole = path;
-  const size_t cut = whole.rfind('/');
-  const std::string name = cut == std::string::npos ? whole : whole.substr(cut + 1);
-  const std::string folder = cut == std::string::npos ? "." : cut == 0 ? "/" : whole.substr(0, cut);
-  why = CheckFileName(name).text;
-  DIR* entries = why.empty() ? opendir(folder.c_str()) : nullptr;
-  if (entries != nullptr) {
-    while (const dirent* entry = readdir(entries)) {
-      if (why.empty() && name != entry->d_name && SameIgnoringCase(name, entry->d_name)) {
-        why = std::string("the folder has ") + entry->d_name +
-              ", which a disk that ignores case holds as the same file";
-      }
-    }
-    closedir(entries);
-  }
-  return why.c_str();
 }
 
 // argv[1]: the folder's name, as the page shows it.

@@ -1,8 +1,9 @@
 // @ts-check
 // What the page keeps in this browser's localStorage besides the folder: the draft of the
 // level on screen while it is unsaved (at most a second behind it, so a tab that crashes
-// or is killed loses at most that second), and whether the help was seen. Storage only:
-// the actions decide when, and say what happened.
+// or is killed loses at most that second), and whether the help was seen (first-paint.js
+// reads that mark before the modules load); and whether the browser keeps the site's
+// storage. Storage only: the actions decide when, and say what happened.
 import {base64ToBytes, bytesToBase64} from './util.js';
 
 const DRAFT = 'brickyard-unsaved-level';
@@ -62,6 +63,24 @@ export function helpSeen() {
   } catch {
     return false;
   }
+}
+
+/**
+ * Whether the browser keeps the site's storage when space runs low (null: it cannot say).
+ * @returns {Promise<boolean | null>}
+ */
+export function kept() {
+  if (!navigator.storage || !navigator.storage.persisted) return Promise.resolve(null);
+  return navigator.storage.persisted().catch(() => null);
+}
+
+/**
+ * Asks the browser to keep the site's storage; whether it does (null: it cannot say).
+ * @returns {Promise<boolean | null>}
+ */
+export function askToKeep() {
+  if (!navigator.storage || !navigator.storage.persist) return Promise.resolve(null);
+  return navigator.storage.persist().catch(() => null);
 }
 
 export function markHelpSeen() {

@@ -664,6 +664,44 @@ async function objectNames(page) {
   console.log(`ok: files named ${names.join(', ')} are ordinary files`);
 }
 
+// A file renamed in the panel: to a name the rule refuses (each with its reason, the
+// folder unchanged), then to one it takes, and back.
+async function renames(page) {
+  const rename = (from, to) =>
+    messageAfter(page, async () => {
+      answer(to);
+      await page.click(`#folder [data-name="${from}"] .rename`);
+    });
+  const before = await folderFiles(page);
+  /** @type {[string, RegExp][]} */
+  const refusals = [
+    ['CON', /device names/],
+    ['a\\b.txt', /separates folders/],
+    ['what?.txt', /Windows keeps for itself/],
+    ['RED.BMP', /red\.bmp \(in the folder\) and RED\.BMP would be one file/],
+  ];
+  for (const [to, why] of refusals) {
+    const text = await rename('dropped.txt', to);
+    if (!/^dropped\.txt was not renamed/.test(text) || !why.test(text)) throw new Error(`renamed to ${to}: "${text}"`);
+    await folderSettled(page);
+    sameFolder(await folderFiles(page), before, `a refused rename to ${to}`);
+  }
+  let text = await rename('dropped.txt', 'notes.txt');
+  await folderSettled(page);
+  const renamed = await folderFiles(page);
+  if (
+    !/dropped\.txt is now notes\.txt/.test(text) ||
+    renamed['dropped.txt'] ||
+    !renamed['notes.txt']?.equals(before['dropped.txt'])
+  ) {
+    throw new Error(`a rename to notes.txt: "${text}"`);
+  }
+  text = await rename('notes.txt', 'dropped.txt');
+  await folderSettled(page);
+  sameFolder(await folderFiles(page), before, `renamed back (${text})`);
+  console.log('ok: a rename in the panel keeps to the name rule; a name it takes renames the file');
+}
+
 // Each refused with its message, the folder as it was.
 async function badInputs(page, context) {
   const png = (name) => fs.readFileSync(path.join(args.fixtures, name));
@@ -979,7 +1017,9 @@ try {
       return;
     }
     questions.push(dialog.message());
-    if (dialog.type() !== 'confirm' || answers.length === 0) {
+    if (dialog.type() === 'prompt' && typeof answers[0] === 'string') {
+      await dialog.accept(answers.shift());
+    } else if (dialog.type() !== 'confirm' || answers.length === 0) {
       problems.push(`an unexpected ${dialog.type()}: ${dialog.message()}`);
       await dialog.dismiss();
     } else if (answers.shift()) {
@@ -1005,6 +1045,7 @@ try {
     await badInputs(page, context);
     await batches(page);
     await objectNames(page);
+    await renames(page);
     await restoreSamples(page);
     await farewell(page);
     await firstMinute(browser);

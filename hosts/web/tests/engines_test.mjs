@@ -595,9 +595,8 @@ async function unsavedWork(browser, page, site) {
 
 // ---- Chromium: the page at a phone's width, and by keyboard ----
 
-// Nothing wider than a 390-pixel window, and every control reachable by Tab. The editor's
-// screen keeps Tab for the editor once it has the focus (as every key the PC takes), so
-// the walk goes once up to the screen and once from the panel's heading on.
+// Nothing wider than a 390-pixel window, and every control reachable by Tab: the walk goes
+// once up to the editor's screen and once from the panel's heading on.
 async function layout(page, site) {
   await page.setViewport({width: 390, height: 844});
   await page.goto(site);

@@ -409,6 +409,56 @@ export function fileActions(context) {
         .then(addPicked, (error) => say(context, 'Nothing was added: ' + errorText(error) + '.'))
         .then(() => focusEditor(context));
     },
+    /**
+     * A file of the folder under another name the folder takes (the one rule for a file's
+     * name, no second name alike but for case); a file of that name is replaced after a
+     * question.
+     * @param {string} name
+     */
+    renameFile(name) {
+      const target = bridge.currentFolder();
+      if (!target || !target.exists(name)) return;
+      const wanted = dialogs.ask('Rename ' + name + ' to:', name);
+      if (wanted === null || wanted === name) {
+        focusEditor(context);
+        return;
+      }
+      const bytes = target.read(name);
+      const others = target
+        .list()
+        .map((file) => file.name)
+        .filter((other) => other !== name);
+      (async () => {
+        const why = await nameRefusals([{name: wanted, bytes, from: wanted}], others);
+        if (why.length > 0) throw refused(why.join('; '));
+        if (target.exists(wanted) && !dialogs.confirm('Replace ' + wanted + ' in the folder with ' + name + '?')) {
+          return false;
+        }
+        await target.write(wanted, bytes);
+        await target.remove(name);
+        return true;
+      })().then(
+        (done) => {
+          if (!done) {
+            say(context, name + ' keeps its name: ' + wanted + ' stays as it was.');
+            return;
+          }
+          const library = name === LIST || wanted === LIST || listed().includes(name);
+          say(
+            context,
+            name +
+              ' is now ' +
+              wanted +
+              '.' +
+              (library ? ' Bricks.lst names bricks by their names: ' + RESTART_NOTE : ''),
+            library ? restartButton : null,
+          );
+        },
+        (error) =>
+          say(context, name + ' was not renamed: ' + (error.refusal ? error.message : disk.describe(error)) + '.'),
+      );
+      focusEditor(context);
+    },
     /** @param {string} name */
     downloadFile(name) {
       const target = bridge.currentFolder();

@@ -115,11 +115,9 @@ export function runActions(context) {
   function levelSaved() {
     if (askedToKeep || store.get().where === 'disk') return;
     askedToKeep = true;
-    if (!navigator.storage || !navigator.storage.persist) return;
-    navigator.storage.persist().then(
-      (kept) => store.update({persisted: kept}),
-      () => {},
-    );
+    draft.askToKeep().then((kept) => {
+      if (kept !== null) store.update({persisted: kept});
+    });
   }
 
   // ---- The runs ----
@@ -375,12 +373,9 @@ export function runActions(context) {
 
   function boot() {
     store.update({diskAvailable: disk.available});
-    if (navigator.storage && navigator.storage.persisted) {
-      navigator.storage.persisted().then(
-        (kept) => store.update({persisted: kept}),
-        () => {},
-      );
-    }
+    draft.kept().then((kept) => {
+      if (kept !== null) store.update({persisted: kept});
+    });
     if (!draft.helpSeen()) showHelp(true, false);
     if (!disk.available) {
       start();

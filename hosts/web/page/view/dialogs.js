@@ -9,6 +9,15 @@ export function confirm(question) {
 }
 
 /**
+ * A line of text the user types, or null when cancelled.
+ * @param {string} question
+ * @param {string} start
+ */
+export function ask(question, start) {
+  return window.prompt(question, start);
+}
+
+/**
  * Hands a file to the browser's downloads.
  * @param {string} name
  * @param {Uint8Array} bytes
@@ -27,5 +36,5 @@ export function download(name, bytes, type) {
   setTimeout(() => URL.revokeObjectURL(url), 10000);
 }
 
-/** @typedef {{confirm: typeof confirm, download: typeof download}} Dialogs */
-export const dialogs = {confirm, download};
+/** @typedef {{confirm: typeof confirm, ask: typeof ask, download: typeof download}} Dialogs */
+export const dialogs = {confirm, ask, download};

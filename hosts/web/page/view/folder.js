@@ -16,7 +16,8 @@ import {editorBrick, fileBrick, levelPicture} from './pictures.js';
  * @typedef {{name: string, file: File}} Picked
  * @typedef {{
  *   addFiles(picked: Promise<Picked[]>): void, downloadFile(name: string): void,
- *   deleteFile(name: string): void, downloadAll(): void, emptyLibrary(): void,
+ *   deleteFile(name: string): void, renameFile(name: string): void, downloadAll(): void,
+ *   emptyLibrary(): void,
  *   restoreSamples(): void, restart(): void, openFolder(): void, useStored(): void,
  *   refreshFolder(): void, useBrush(n: number, name: string): void, loadLevel(name: string): void,
  * }} FolderActions
@@ -69,7 +70,7 @@ function rowNode(state, row) {
   // A brick the editor has is a brush to pick; a level, one to load (both typed as keys).
   if (row.code && row.picture && row.picture.kind === 'editor') buttons.push(['use', 'Use']);
   if (row.file && row.kind === 'level') buttons.push(['load', 'Load']);
-  if (row.file) buttons.push(['download', 'Download'], ['delete', 'Delete']);
+  if (row.file) buttons.push(['download', 'Download'], ['rename', 'Rename'], ['delete', 'Delete']);
   if (buttons.length > 0) {
     const actions = el('span', {className: 'actions'});
     for (const [className, label] of buttons) {
@@ -215,6 +216,7 @@ export function mountFolder(store, actions) {
     else if (button.classList.contains('load')) actions.loadLevel(name);
     else if (row.dataset.name === undefined) return;
     else if (button.classList.contains('download')) actions.downloadFile(name);
+    else if (button.classList.contains('rename')) actions.renameFile(name);
     else if (button.classList.contains('delete')) actions.deleteFile(name);
   });
 
