@@ -105,12 +105,14 @@ f=$(shown "$work/pointer")
 xdotool windowsize --sync "$window" 1500 1000 2>/dev/null || xdotool windowsize "$window" 1500 1000
 sleep 0.5
 eval "$(xdotool getwindowgeometry --shell "$window")"
-echo "the window is ${WIDTH} x ${HEIGHT}"
+[ "$WIDTH" -eq 1500 ] && [ "$HEIGHT" -eq 1000 ] || fail "the window is ${WIDTH} x ${HEIGHT}, not 1500 x 1000"
 point cell 5 3 && xdotool click 1
 xdotool click --delay 30 --repeat 3 4
 expect_title "new level in $f · (5,3) · columns 0–19 of 32 · brush 3: yellow.bmp"
+# The drag cell by cell, each position given time to arrive: a pointer that jumps (Wine merges
+# motion events) is filled in along the straightest line, which at a corner is another path.
 xdotool mousedown 1
-point cell 6 3 && point cell 8 3 && point cell 8 5 && point cell 8 6
+for c in "6 3" "7 3" "8 3" "8 4" "8 5" "8 6"; do point cell $c && sleep 0.1; done
 xdotool mouseup 1
 point cell 2 10 && xdotool click 3
 # The selector shows the brush as it stands: the brush comes back first.
