@@ -1,6 +1,6 @@
 // @ts-check
-// The editor's keys as buttons, for a touch screen (the key bar under the screen and the
-// status line), Undo and Redo beside the status line (at the key bar's head), Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y
+// The editor's keys as buttons for a touch screen (the key bar under the status line), Undo
+// and Redo beside the status line (at the key bar's head), Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y
 // taken before the editor's keyboard, and the device's keyboard for the file prompt: a
 // small input that has the focus while the prompt is open, whose characters, Enter and
 // Backspace go to the prompt as keys. No button takes the keyboard's focus.
