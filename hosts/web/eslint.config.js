@@ -20,8 +20,13 @@ export default [
   js.configs.recommended,
   {
     files: ['page/**/*.js'],
-    ignores: ['page/folder.js', 'page/names_in_fs.js', 'page/sw.js'],
+    ignores: ['page/folder.js', 'page/names_in_fs.js', 'page/sw.js', 'page/one_file.js'],
     languageOptions: {sourceType: 'module', globals: {...globals.browser}},
+    rules: faults,
+  },
+  {
+    files: ['page/one_file.js'],
+    languageOptions: {sourceType: 'script', globals: {...globals.browser}},
     rules: faults,
   },
   {

@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """Writes the page as one self-contained HTML file that works opened from the disk (file://):
-the page's index.html with every script and style sheet put inline (the first found in the
-FOLDER; its modules bundled into one script by bundle_modules.py), the icon as a data:
-address, no manifest, and the files the page would load besides (the programs' WebAssembly,
-the library's data) and the licences of everything it holds gzipped, as base64, in one
-script: window.brickyardPacked, name -> base64 of the gzip (bridge.js inflates them with the
-browser's DecompressionStream; the licences show at the foot of the page). Its
-Content-Security-Policy allows its inline scripts and style sheet by their hashes.
-    make_single.py INDEX FOLDER OUTPUT PACKED_FILE... -- LICENCE_NAME=FILE..."""
+the page's index.html with its style sheet and first-paint.js inline, the icon as a data:
+address, no manifest, and everything else it would load (fflate, the editor's module, the
+page's modules bundled into one script by bundle_modules.py, the programs' WebAssembly, the
+library's data, the library check) and the licences of everything it holds gzipped, as
+base64, in one script: window.brickyardPacked, name -> base64 of the gzip. LOADER (one_file.js)
+runs the scripts from it; bridge.js inflates the rest with the browser's DecompressionStream;
+the licences show at the foot of the page. Its Content-Security-Policy allows its inline
+scripts and style sheet by their hashes, and the scripts the loader runs from blob: addresses.
+    make_single.py INDEX FOLDER OUTPUT LOADER PACKED_FILE... -- LICENCE_NAME=FILE..."""
 import base64
 import gzip
 import json
@@ -30,7 +31,7 @@ def packed(data):
     return base64.b64encode(gzip.compress(data, compresslevel=9, mtime=0)).decode()
 
 
-def main(index, folder, output, files, licences):
+def main(index, folder, output, loader, files, licences):
     with open(index, encoding='utf-8') as f:
         html = f.read()
 
@@ -39,17 +40,12 @@ def main(index, folder, output, files, licences):
             return os.path.join(folder, name)
         sys.exit('make_single.py: no ' + name + ' in ' + folder)
 
-    def script(match):
-        with open(find(match.group(1)), encoding='utf-8') as f:
-            text = f.read()
-        return '<script>\n' + inline_script(text) + '\n</script>'
-
-    def module(match):
-        return '<script type="module">\n' + inline_script(bundle(find(match.group(1)), small=True)) + '\n</script>'
+    def read(path):
+        with open(path, encoding='utf-8') as f:
+            return f.read()
 
     def style(match):
-        with open(find(match.group(1)), encoding='utf-8') as f:
-            return '<style>\n' + f.read() + '\n</style>'
+        return '<style>\n' + read(find(match.group(1))) + '\n</style>'
 
     def icon(match):
         with open(find(match.group(1)), 'rb') as f:
@@ -60,6 +56,15 @@ def main(index, folder, output, files, licences):
     for path in files:
         with open(path, 'rb') as f:
             pack[os.path.basename(path)] = packed(f.read())
+    # The scripts the served page loads at its end, carried gzipped and run in order by the
+    # loader (one_file.js): fflate, the editor's module, the page's modules as one script.
+    scripts = re.findall(r'<script src="([^"]+)" defer></script>\n', html)
+    entry = re.findall(r'<script type="module" src="([^"]+)"></script>\n', html)
+    if scripts != ['fflate.js', 'brickyard.js'] or len(entry) != 1:
+        sys.exit('make_single.py: the page loads other scripts than it knows: ' + ', '.join(scripts + entry))
+    pack['fflate.js'] = packed(read(find('fflate.js')).encode('utf-8'))
+    pack['brickyard.js'] = packed(read(find('brickyard.js')).encode('utf-8'))
+    pack['page.js'] = packed(bundle(find(entry[0]), small=True).encode('utf-8'))
     notes, names = [], []
     for pair in licences:
         name, path = pair.split('=', 1)
@@ -71,15 +76,18 @@ def main(index, folder, output, files, licences):
     html = re.sub(r'<link rel="manifest"[^>]*>\n?', '', html)
     html = re.sub(r'<link rel="icon" href="([^"]+)">', icon, html)
     html = re.sub(r'<link rel="stylesheet" href="([^"]+)">', style, html)
-    html = html.replace('<script src="fflate.js" defer></script>',
-                        '<script>window.brickyardPacked = ' + json.dumps(pack) + ';</script>\n'
-                        '<script src="fflate.js" defer></script>')
-    html = re.sub(r'<script type="module" src="([^"]+)"></script>', module, html)
-    html = re.sub(r'<script src="([^"]+)"( defer)?></script>', script, html)
+    html = re.sub(r'<script src="([^"]+)" defer></script>\n', '', html)
+    html = re.sub(r'<script type="module" src="([^"]+)"></script>\n',
+                  '<script>window.brickyardPacked = ' + json.dumps(pack) + ';</script>\n'
+                  '<script>\n' + inline_script(read(loader)) + '\n</script>\n', html)
+    html = re.sub(r'<script src="([^"]+)"></script>',
+                  lambda m: '<script>\n' + inline_script(read(find(m.group(1)))) + '\n</script>', html)
     html = html.replace('</main>\n', '</main>\n<footer><details id="licences"><summary>Licences of what this '
                         'page holds</summary><pre tabindex="0"></pre></details></footer>\n', 1)
     if re.search(r'<(script|link)[^>]+(src|href)="(?!data:)', html):
         sys.exit('make_single.py: the page still loads a file of its own')
+    # The loader runs the carried scripts from blob: addresses.
+    html = html.replace("script-src 'self' 'wasm-unsafe-eval'", "script-src 'self' 'wasm-unsafe-eval' blob:", 1)
 
     comment = ('<!--\nBrickyard in one file. It holds ' + ', '.join(names) + ', each under its licence; '
                'their texts are at the foot of the page, and gzipped in it as licences.txt.\n-->\n')
@@ -93,4 +101,4 @@ if __name__ == '__main__':
     if '--' not in sys.argv[4:]:
         sys.exit(__doc__)
     split = sys.argv.index('--')
-    main(sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:split], sys.argv[split + 1:])
+    main(sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5:split], sys.argv[split + 1:])

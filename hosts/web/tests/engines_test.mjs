@@ -148,7 +148,7 @@ async function singleFile(engine, page) {
   await folderSettled(page);
   // Its inline scripts and style sheet are allowed by their hashes, and nothing else inline.
   const policy = await page.$eval('meta[http-equiv="Content-Security-Policy"]', (meta) => meta.getAttribute('content'));
-  const scripts = await page.$$eval('script', (all) => all.length);
+  const scripts = await page.$$eval('script:not([src])', (all) => all.length);
   const hashes = (/script-src ([^;]*)/.exec(policy || '') || ['', ''])[1].match(/'sha256-/g) || [];
   if (!/object-src 'none'/.test(policy) || hashes.length !== scripts || /unsafe-inline/.test(policy)) {
     throw new Error(`${engine}, from a file: the policy "${policy}" for ${scripts} scripts`);
