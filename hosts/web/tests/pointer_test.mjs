@@ -199,6 +199,8 @@ async function phone(browser) {
     await waitFor(page, 'the drag', (now) => now.cursor.x === 7 && now.cursor.y === 4 && now.typing === 0);
     await idle(page);
     for (const name of ['right', 'down', 'place', 'minus', 'left', 'place']) await key(name);
+    const kept = await page.evaluate(() => document.activeElement && document.activeElement.id);
+    if (kept !== 'screen') throw new Error(`after the key bar's keys the focus is on "${kept}"`);
     if (args.shots) {
       await page.evaluate(() => window.scrollTo(0, 0));
       await page.mouse.move(1, 1); // no key shown as hovered
