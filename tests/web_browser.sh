@@ -4,9 +4,10 @@
 # web-dist zip in headless Chromium against the headless host and the level tool on the
 # same folder (hosts/web/tests/browser_test.mjs says what it checks), then the page in one
 # file from the disk in Chromium and Firefox, and a disk folder in Chromium
-# (hosts/web/tests/engines_test.mjs), and where the page keeps work: an earlier version's
+# (hosts/web/tests/engines_test.mjs); where the page keeps work: an earlier version's
 # folder, two tabs at once, a load over an unsaved level, Chromium killed
-# (hosts/web/tests/storage_test.mjs).
+# (hosts/web/tests/storage_test.mjs); the pointer, touch, the panel's buttons and undo in both
+# engines (hosts/web/tests/pointer_test.mjs).
 #   tests/web_browser.sh BUILD_DIR SOURCE_DIR   (BUILD_DIR holds brickyard-headless and
 #                                                brickyard-level)
 set -euo pipefail
@@ -121,3 +122,8 @@ node "$top/hosts/web/tests/engines_test.mjs" --single "$work/download/$(basename
 
 # Where the page keeps work: the folder stored file by file, two tabs, the browser killed.
 node "$top/hosts/web/tests/storage_test.mjs" --web "${site[0]}" --chromium "$chromium"
+
+# The pointer, the key bar, the panel's buttons and undo, each typed as keys: a phone and a
+# mouse in Chromium, the mouse in Firefox, against the headless host playing the same keys.
+node "$top/hosts/web/tests/pointer_test.mjs" --site "${site[0]}" --chromium "$chromium" --firefox "$firefox" \
+  --headless "$build/brickyard-headless" --samples "$work/samples"

@@ -219,6 +219,7 @@ void OnHostEvent(pc::HostEvent event) {
 
 void OnConsole(const char* text, size_t length) { ConsoleText.append(text, length); }
 
+// Undo or redo asked for: planned in turn, once what is being typed is done.
 void AskUndo(bool undo) {
   if (!Steps.Busy()) TheTypist.Cancel(), Pointer.Up();  // an undo's own typing goes on
   undo ? Steps.Undo() : Steps.Redo();
@@ -322,6 +323,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE int BrickyardTypeSave(const char* name) {
 // The key bar: a PC keystroke as the designer's own (it cancels what the typist types).
 extern "C" EMSCRIPTEN_KEEPALIVE void BrickyardPressKey(int character, int scanCode) {
   TakeKey(PcKeystroke{static_cast<uint8_t>(character), static_cast<uint8_t>(scanCode)});
+}
+// The key bar's keys and the device keyboard's for the prompt: a key as the browser names it
+// (KeyboardEvent.key: "ArrowLeft", "+", "F1" with shift, "é"), taken as the designer's own,
+// as the keyboard's would be.
+extern "C" EMSCRIPTEN_KEEPALIVE void BrickyardPressDomKey(const char* key, int shift) {
+  HostKey host;
+  PcKeystroke stroke;
+  if (DomKeyToHostKey(key, "", shift != 0, false, false, &host) && TranslateKey(host, &stroke)) {
+    TakeKey(stroke);
+  }
+}
+// The editor's file prompt as last seen: 0 closed, 1 save, 2 load (the page's device
+// keyboard is up while it is open).
+extern "C" EMSCRIPTEN_KEEPALIVE int BrickyardPromptMode() {
+  return static_cast<int>(View.promptMode);
 }
 // The Undo and Redo buttons (Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y on the canvas do the same).
 extern "C" EMSCRIPTEN_KEEPALIVE void BrickyardUndo() { AskUndo(true); }

@@ -108,6 +108,16 @@ export const counters = {
 
 // ---- Runs of the editor ----
 
+/** @type {(() => void)[]} */
+const frameListeners = [];
+/**
+ * Called after each presentation of the program (about once a display refresh while it runs).
+ * @param {() => void} listener
+ */
+export function onFrame(listener) {
+  frameListeners.push(listener);
+}
+
 /** @type {any} */
 let program = null; // the module of the current run
 let running = false;
@@ -204,6 +214,7 @@ function pageHooks(module, current, hooks, screen) {
       if (!current()) return;
       screen.draw(buffer, rgba, left, top, right, bottom);
       presentations++;
+      for (const listener of frameListeners) listener();
     },
     levelSaved() {
       if (current()) hooks.levelSaved();
@@ -278,6 +289,79 @@ export async function keepLevel() {
     await target.namesChosen();
   }
 }
+
+// ---- The typist ----
+// What the pointer, the key bar and the panel ask for, typed by the program's host as the
+// keys the designer could have typed, one a frame (main.cpp). Pixels are the PC screen's
+// (640 x 480). Each wish answers "" when it is planned, else why nothing was typed.
+
+/**
+ * @param {string} name
+ * @param {string | null} returns
+ * @param {string[]} types
+ * @param {unknown[]} values
+ * @returns {any}
+ */
+function call(name, returns, types, values) {
+  if (!running) return null;
+  return program.ccall(name, returns, types, values);
+}
+
+/** @param {number | null} planned */
+function answered(planned) {
+  if (planned === null) return 'the editor is not running';
+  return planned ? '' : call('BrickyardTypistText', 'string', [], []) || 'nothing to type';
+}
+
+/**
+ * What the typist is doing and the history's size, as the page shows them.
+ * @typedef {{typing: number, undo: number, redo: number, progress: string, history: string, promptMode: number}} Typing
+ */
+
+export const typist = {
+  /**
+   * @param {number} x
+   * @param {number} y
+   * @param {number} button 0 the primary (a finger, a pen, the left button), 2 the one that erases
+   */
+  down: (x, y, button) =>
+    answered(call('BrickyardPointerDown', 'number', ['number', 'number', 'number'], [x, y, button])),
+  /**
+   * @param {number} x
+   * @param {number} y
+   */
+  move: (x, y) => answered(call('BrickyardPointerMove', 'number', ['number', 'number'], [x, y])),
+  up: () => void call('BrickyardPointerUp', null, [], []),
+  /** @param {number} notches +1 the next brick, -1 the one before */
+  wheel: (notches) => answered(call('BrickyardWheel', 'number', ['number'], [notches])),
+  /** @param {number} n */
+  brush: (n) => answered(call('BrickyardPickBrush', 'number', ['number'], [n])),
+  /** @param {string} name */
+  load: (name) => answered(call('BrickyardTypeLoad', 'number', ['string'], [name])),
+  /** @param {string} name */
+  save: (name) => answered(call('BrickyardTypeSave', 'number', ['string'], [name])),
+  /**
+   * A key as the browser names it (KeyboardEvent.key), typed as the designer's own: it
+   * cancels what the typist types.
+   * @param {string} key
+   * @param {boolean} [shift]
+   */
+  key: (key, shift = false) => void call('BrickyardPressDomKey', null, ['string', 'number'], [key, shift ? 1 : 0]),
+  undo: () => void call('BrickyardUndo', null, [], []),
+  redo: () => void call('BrickyardRedo', null, [], []),
+  /** @returns {Typing} */
+  now() {
+    if (!running) return {typing: 0, undo: 0, redo: 0, progress: '', history: '', promptMode: 0};
+    return {
+      typing: program._BrickyardTyping(),
+      undo: program._BrickyardUndoSteps(),
+      redo: program._BrickyardRedoSteps(),
+      progress: program.ccall('BrickyardTypistText', 'string', [], []),
+      history: program.ccall('BrickyardHistoryText', 'string', [], []),
+      promptMode: program._BrickyardPromptMode(),
+    };
+  },
+};
 
 // ---- Runs of the level tool's code ----
 // In a Worker of their own, so that a check of a large library or a batch of pictures

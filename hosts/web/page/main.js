@@ -8,14 +8,17 @@
 import {checkActions} from './actions/check.js';
 import {fileActions} from './actions/files.js';
 import {runActions} from './actions/run.js';
+import {typingActions} from './actions/typing.js';
 import * as bridge from './bridge.js';
 import {panelFiles, panelSections} from './panel.js';
 import {createStore, initialState} from './state.js';
 import {dialogs} from './view/dialogs.js';
 import {mountFolder} from './view/folder.js';
 import {mountHelp} from './view/help.js';
+import {mountKeybar} from './view/keybar.js';
 import {mountLibrary} from './view/library.js';
 import {mountLicences} from './view/licences.js';
+import {mountPointer} from './view/pointer.js';
 import {mountReport} from './view/report.js';
 import {mountScreen} from './view/screen.js';
 import {mountStatus} from './view/status.js';
@@ -34,6 +37,7 @@ const run = runActions(context);
 again = run.again;
 const check = checkActions(context);
 const files = fileActions(context);
+const typing = typingActions(context);
 run.onFolderChange(check.folderChanged);
 files.onRestart(() => run.restart());
 
@@ -42,13 +46,22 @@ mountHelp(store, run);
 mountLibrary(store);
 mountReport(store);
 mountLicences(store, run);
+mountPointer(store, typing);
+mountKeybar(store, typing);
 mountFolder(store, {
   ...files,
+  useBrush: typing.useBrush,
+  loadLevel: typing.loadLevel,
   restart: () => run.restart(),
   openFolder: run.openFolder,
   useStored: run.useStored,
   refreshFolder: run.refreshFolder,
 });
+
+function typed() {
+  const now = bridge.typist.now();
+  return {typing: now.typing, undo: now.undo, redo: now.redo, promptMode: now.promptMode};
+}
 
 // What the page shows and does, for the browser tests: a snapshot of the state at each
 // read, with the display's counters; tests read it and never write it.
@@ -67,6 +80,8 @@ Object.defineProperty(global, 'brickyardStatus', {
       presentations: bridge.counters.presentations,
       refreshes: bridge.counters.refreshes,
       keysWaiting: bridge.keysWaiting(),
+      // What the typist and the history are now, not at the last frame.
+      ...typed(),
     });
   },
 });

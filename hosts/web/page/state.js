@@ -49,6 +49,13 @@ export function initialState() {
     checkSummary: '',
     focus: 0,
     licences: null,
+    typing: 0,
+    undo: 0,
+    redo: 0,
+    typingText: '',
+    historyText: '',
+    promptMode: 0,
+    touch: false,
   };
 }
 

@@ -8,8 +8,8 @@
  */
 
 /**
- * A button on the message line: what it says and what it does.
- * @typedef {{label: string, run: () => void}} MessageButton
+ * A button on the message line: what it says and what it does (and a class the tests find it by).
+ * @typedef {{label: string, run: () => void, className?: string}} MessageButton
  */
 
 /**
@@ -63,6 +63,8 @@
  *   folderChanges: number, reportedChanges: number,
  *   check: CheckResult | null, checkSummary: string,
  *   focus: number, licences: string | null,
+ *   typing: number, undo: number, redo: number, typingText: string, historyText: string,
+ *   promptMode: number, touch: boolean,
  * }} State
  */
 

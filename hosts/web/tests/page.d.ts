@@ -11,6 +11,7 @@ interface Window {
   brickyardTestLongest: number;
   brickyardTestSince: number;
   brickyardTestDrop: any[];
+  brickyardTestClicks: string[];
   showDirectoryPicker: any;
   frames_: number;
   storageTimes: {posted: [number, string[]][]; changed: Record<string, number>};

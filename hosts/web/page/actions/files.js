@@ -13,6 +13,7 @@ import * as disk from '../disk.js';
 import {LEVEL_BYTES, LIST, isBrickName} from '../panel.js';
 import {byteSize, errorText, quoted, sameBytes, shownName} from '../util.js';
 import {focusEditor, say} from './say.js';
+import {loadByKeys} from './typing.js';
 
 /**
  * @typedef {import('../types.js').Context} Context
@@ -368,6 +369,7 @@ export function fileActions(context) {
             /\.bmp$/i.test(file.name) && !known.includes(file.name) && !files.some((other) => other.name === LIST),
         )
         .map((file) => file.name);
+      /** @type {import('../types.js').MessageButton[]} */
       const buttons = done.libraryChanged ? [restartButton] : [];
       if (newBricks.length > 0) {
         text += ' Bricks.lst does not name ' + quoted(newBricks) + ' yet.';
@@ -375,6 +377,13 @@ export function fileActions(context) {
           label: 'Add ' + (newBricks.length === 1 ? 'it' : 'them') + ' to Bricks.lst',
           run: () => appendToList(newBricks),
         });
+      }
+      // A level added is offered to load (typed as keys: Shift+F2, its name, Enter).
+      const levels = files
+        .filter((file) => file.bytes.length === LEVEL_BYTES && !cannotType.includes(file.name))
+        .map((file) => file.name);
+      if (levels.length === 1) {
+        buttons.push({label: 'Load ' + levels[0], className: 'load', run: () => loadByKeys(context, levels[0])});
       }
       say(context, text, buttons);
     } catch (error) {

@@ -1,7 +1,8 @@
 // @ts-check
 // The folder panel: where the work lives and the buttons that change it, then every file
 // of the editor's folder in sections (panel.js says which and what each is), with
-// Download and Delete for each; and adding files by the chooser or by a drop anywhere on
+// Download and Delete for each, Use for a brick of the library and Load for a level (typed
+// as keys); and adding files by the chooser or by a drop anywhere on
 // the page.
 import {panelSections} from '../panel.js';
 import {byteSize, sameBytes} from '../util.js';
@@ -18,7 +19,7 @@ import {editorBrick, fileBrick, levelPicture} from './pictures.js';
  *   deleteFile(name: string): void, renameFile(name: string): void, downloadAll(): void,
  *   emptyLibrary(): void,
  *   restoreSamples(): void, restart(): void, openFolder(): void, useStored(): void,
- *   refreshFolder(): void,
+ *   refreshFolder(): void, useBrush(n: number, name: string): void, loadLevel(name: string): void,
  * }} FolderActions
  */
 
@@ -64,13 +65,15 @@ function rowNode(state, row) {
   const what = el('span', {className: 'what', text: row.what + (row.file ? ' · ' + byteSize(row.file.size) : '')});
   for (const problem of row.problems) what.appendChild(el('span', {className: 'problem', text: problem}));
   node.appendChild(what);
-  if (row.file) {
+  /** @type {[string, string][]} */
+  const buttons = [];
+  // A brick the editor has is a brush to pick; a level, one to load (both typed as keys).
+  if (row.code && row.picture && row.picture.kind === 'editor') buttons.push(['use', 'Use']);
+  if (row.file && row.kind === 'level') buttons.push(['load', 'Load']);
+  if (row.file) buttons.push(['download', 'Download'], ['rename', 'Rename'], ['delete', 'Delete']);
+  if (buttons.length > 0) {
     const actions = el('span', {className: 'actions'});
-    for (const [className, label] of [
-      ['download', 'Download'],
-      ['rename', 'Rename'],
-      ['delete', 'Delete'],
-    ]) {
+    for (const [className, label] of buttons) {
       const button = el('button', {className, text: label});
       button.type = 'button';
       button.setAttribute('aria-label', label + ' ' + row.name);
@@ -205,11 +208,16 @@ export function mountFolder(store, actions) {
   table.addEventListener('click', (event) => {
     const target = /** @type {Element} */ (event.target);
     const button = target.closest('button');
-    const row = target.closest('[data-name]');
-    if (!button || !(row instanceof HTMLElement) || row.dataset.name === undefined) return;
-    if (button.classList.contains('download')) actions.downloadFile(row.dataset.name);
-    else if (button.classList.contains('rename')) actions.renameFile(row.dataset.name);
-    else if (button.classList.contains('delete')) actions.deleteFile(row.dataset.name);
+    const row = target.closest('.row');
+    if (!button || !(row instanceof HTMLElement)) return;
+    const name = row.dataset.name !== undefined ? row.dataset.name : row.dataset.missing;
+    if (name === undefined) return;
+    if (button.classList.contains('use')) actions.useBrush(Number(row.dataset.code), name);
+    else if (button.classList.contains('load')) actions.loadLevel(name);
+    else if (row.dataset.name === undefined) return;
+    else if (button.classList.contains('download')) actions.downloadFile(name);
+    else if (button.classList.contains('rename')) actions.renameFile(name);
+    else if (button.classList.contains('delete')) actions.deleteFile(name);
   });
 
   addInput.addEventListener('change', () => {

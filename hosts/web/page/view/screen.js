@@ -43,18 +43,16 @@ export function mountScreen(store, actions) {
     /** @type {any} */ (window).brickyardFit();
   }
 
-  // A phone or tablet with no keyboard: the editor cannot be used, the panel can.
+  // A phone or tablet with no keyboard: the editor is used by touch and the key bar.
   const noKeyboard = window.matchMedia && window.matchMedia('(hover: none) and (pointer: coarse)').matches;
 
   /** @param {State} state */
   function showHint(state) {
     let text = state.hint;
-    let notice = false;
     if (state.abort !== null) text = 'The editor stopped with an error: ' + state.abort;
     else if (state.ended) text = 'The editor has ended.';
-    else if (state.running && noKeyboard) {
-      text = 'The editor needs a keyboard; without one you can still manage the folder below.';
-      notice = true;
+    else if (state.running && (noKeyboard || state.touch)) {
+      text = 'Tap a cell to go there, tap the cursor to place, drag to paint; the keys are below the screen.';
     } else if (state.running) {
       text =
         document.activeElement === canvas
@@ -62,7 +60,7 @@ export function mountScreen(store, actions) {
           : "Click the editor's screen to use the keys.";
     }
     hint.textContent = text;
-    hint.className = notice ? 'notice' : '';
+    hint.className = '';
   }
 
   /**

@@ -14,6 +14,8 @@ import {byId, el} from './dom.js';
  */
 export function mountStatus(store, actions) {
   const line = byId('status', HTMLElement);
+  const where = /** @type {HTMLElement} */ (line.querySelector('.where'));
+  const plan = /** @type {HTMLElement} */ (line.querySelector('.plan'));
   const message = byId('message', HTMLElement);
 
   /**
@@ -25,15 +27,19 @@ export function mountStatus(store, actions) {
       !before ||
       state.statusText !== before.statusText ||
       state.levelName !== before.levelName ||
-      state.unsaved !== before.unsaved
+      state.unsaved !== before.unsaved ||
+      state.historyText !== before.historyText ||
+      state.typingText !== before.typingText
     ) {
-      line.textContent = state.statusText;
+      // The level watch's words, then the history and what is being typed for the designer.
+      where.textContent = state.statusText;
+      plan.textContent = [state.historyText, state.typingText].filter((part) => part).join(' · ');
       document.title = (state.levelName || 'new level') + (state.unsaved ? ' (unsaved)' : '') + ' — Brickyard';
     }
     if (!before || state.message !== before.message) {
       message.textContent = state.message.text;
       for (const one of state.message.buttons) {
-        const button = el('button', {text: one.label});
+        const button = el('button', {text: one.label, className: one.className});
         button.type = 'button';
         button.addEventListener('click', one.run);
         message.appendChild(document.createTextNode(' '));
