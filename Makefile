@@ -112,7 +112,7 @@ web-dist: web
 
 serve-web: web
 	@echo "Brickyard in the browser: http://127.0.0.1:$(WEB_PORT)/  (Ctrl+C stops the server)"
-	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)
+	python3 hosts/web/serve.py $(WEB_PORT) $(WEB_BUILD)
 
 bench: all
 	@scripts/run-bench $(BUILD)

@@ -28,7 +28,7 @@ shown() { if [ -n "$windows" ]; then winepath -w "$1" 2>/dev/null; else printf '
 
 work="$build/desktop_pointer"
 rm -rf "$work"
-for folder in pointer keys open path spaced; do
+for folder in pointer keys open path spaced over; do
   mkdir -p "$work/$folder" && cp -r "$source/samples/." "$work/$folder/"
 done
 for folder in open path; do cp "$source/samples/demo.lvl" "$work/$folder/castle.lvl"; done
@@ -105,12 +105,14 @@ f=$(shown "$work/pointer")
 xdotool windowsize --sync "$window" 1500 1000 2>/dev/null || xdotool windowsize "$window" 1500 1000
 sleep 0.5
 eval "$(xdotool getwindowgeometry --shell "$window")"
-echo "the window is ${WIDTH} x ${HEIGHT}"
+[ "$WIDTH" -eq 1500 ] && [ "$HEIGHT" -eq 1000 ] || fail "the window is ${WIDTH} x ${HEIGHT}, not 1500 x 1000"
 point cell 5 3 && xdotool click 1
 xdotool click --delay 30 --repeat 3 4
 expect_title "new level in $f · (5,3) · columns 0–19 of 32 · brush 3: yellow.bmp"
+# The drag cell by cell, each position given time to arrive: a pointer that jumps (Wine merges
+# motion events) is filled in along the straightest line, which at a corner is another path.
 xdotool mousedown 1
-point cell 6 3 && point cell 8 3 && point cell 8 5 && point cell 8 6
+for c in "6 3" "7 3" "8 3" "8 4" "8 5" "8 6"; do point cell $c && sleep 0.1; done
 xdotool mouseup 1
 point cell 2 10 && xdotool click 3
 # The selector shows the brush as it stands: the brush comes back first.
@@ -168,6 +170,26 @@ cmp "$work/pointer/r.lvl" "$work/pointer/demo.lvl" || fail "redoing every step d
   shift+f1 "p.lvl" enter' >"$work/keys.out" 2>&1 || fail "headless run: $(cat "$work/keys.out")"
 cmp "$work/pointer/p.lvl" "$work/keys/p.lvl" || fail "the pointer's level is not the keys' level"
 [ "$(tr -d '\0' <"$work/pointer/p.lvl" | wc -c)" -gt 5 ] || fail "the pointer placed no bricks"
+
+# 1b. A load over an unsaved level keeps that level as recovered-1.lvl first; undoing the load
+# types the load of that file.
+start_editor over -C "$work/over"
+f=$(shown "$work/over")
+xdotool key --delay 40 plus plus space shift+F2
+xdotool type --delay 40 "demo.lvl"
+xdotool key Return
+for _ in $(seq 100); do case "$(title)" in "demo.lvl in "*"undo: 2 steps — Brickyard") break ;; esac; sleep 0.1; done
+[ -f "$work/over/recovered-1.lvl" ] || fail "the unsaved level was not kept before the load"
+xdotool key ctrl+z
+expect_title "recovered-1.lvl in $f · (0,0) · columns 0–19 of 32 · brush 2: orange.bmp · undo: 1 step · redo: 1 step"
+xdotool key shift+F1
+xdotool type --delay 40 "back.lvl"
+xdotool key Return
+for _ in $(seq 100); do [ -f "$work/over/back.lvl" ] && break; sleep 0.1; done
+stop_editor over
+"$reference" -C "$work/keys" --keys 'plus plus space shift+f1 "over.lvl" enter' >"$work/keys.out" 2>&1 ||
+  fail "headless run: $(cat "$work/keys.out")"
+cmp "$work/over/back.lvl" "$work/keys/over.lvl" || fail "undoing a load did not give the level before it"
 
 # 2. A level given: the editor works in its folder and opens on it, title and grid as the
 # headless host's load of it shows them. With -C and the name, and by its full path.

@@ -53,6 +53,13 @@ const char kUsage[] =
     "  byte:N      the character byte N (1..255)       ext:N   an extended key, scan code N\n"
     "  \"text\"      one keystroke per byte of text      wait N  N keyboard tests with no key\n"
     "  shot FILE   a 640 x 480 PNG of the screen as it stands\n"
+    "  press X Y  press2 X Y  move X Y  release        the mouse: the first or second button\n"
+    "                                                  at pixel (X, Y), a drag, the release\n"
+    "  wheel N     the wheel, N notches (negative: down)\n"
+    "  load NAME  save NAME  undo  redo                Shift+F2 or Shift+F1 with the name;\n"
+    "                                                  Ctrl+Z, Ctrl+Y of the window\n"
+    "  idle        wait until the typist is done: it types the tokens above as keys, one at\n"
+    "              each keyboard test with no key of the script's own\n"
     "Key names may be given in any case. Example:\n"
     "  brickyard-headless -C levels --keys 'plus space shift+f1 \"one.lvl\" enter'\n";
 

@@ -5,13 +5,20 @@
 //   json            the same check, its report as brickyard-level check --json writes it.
 //   brick           in.png made into the brick bitmap out.bmp by the code behind
 //                   brickyard-level brick; refused, the tool's reason on standard output.
-//   pictures LEVEL...
-//                   the library as the editor loads and colour-matches it, and every LEVEL
-//                   as brickyard-level render draws it, in one run: /pictures/bricks.rgb
-//                   holds each loaded brick in code order (32 pixels wide, 16 or 32 rows,
-//                   RGB) as the screen shows it, /pictures/bricks.txt its rows, one line a
-//                   code; /pictures/N.png the picture of the Nth LEVEL (1024 x 320), none
-//                   for a file that is no level, with the tool's reason on standard output.
+//   pictures FILE...
+//                   what each FILE of the folder is to the editor, the library as the
+//                   editor loads and colour-matches it, and every level as brickyard-level
+//                   render draws it, in one run: /pictures/files.txt has a line for the Nth
+//                   FILE, its kind (list, level, brick, tall or other) and what is wrong
+//                   with a brick (- for nothing, short where its pixels stop before the
+//                   loader's last, unreadable where its header describes another picture);
+//                   /pictures/file-N.rgb the pixels of a brick's own file (32 pixels wide,
+//                   its rows in the file's order, RGB); /pictures/N.png the picture of a
+//                   level (1024 x 320), none for one that cannot be drawn, with the tool's
+//                   reason on standard output; /pictures/bricks.rgb each loaded brick in
+//                   code order (32 pixels wide, 16 or 32 rows, RGB) as the screen shows it,
+//                   /pictures/bricks.txt its rows, one line a code. The page shows these
+//                   and reads no file's format itself.
 //   names           the file-name rule of common/file_names.h on the names in /names.in,
 //                   separated by NUL bytes: one line a name on standard output, in their
 //                   order, "KEYWORD<tab>EARLIER<tab>TEXT": KEYWORD "taken" or why the name is
@@ -20,6 +27,8 @@
 //                   refusal's words.
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -102,27 +111,88 @@ bool WriteBricks(std::string* error) {
          WriteFileAtomically("/pictures/bricks.txt", rows, error);
 }
 
+bool EndsWithBmp(const std::string& name) {
+  if (name.size() < 4) return false;
+  std::string end = name.substr(name.size() - 4);
+  for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return end == ".bmp";
+}
+
+// A brick file's own pixels, its rows in the file's order, where its header describes a
+// picture of 32 x 16 or 32 x 32 that the file holds whole.
+bool WriteFilePixels(const std::string& bytes, const BrickFileFacts& facts, const std::string& path,
+                     std::string* error) {
+  const size_t rows = facts.tall ? 32 : 16;
+  if (!facts.pictureKnown || bytes.size() < facts.pixelOffset + 32 * 3 * rows) return true;
+  std::string rgb(32 * 3 * rows, '\0');
+  for (size_t i = 0; i < 32 * rows; ++i) {
+    for (size_t c = 0; c < 3; ++c) rgb[3 * i + c] = bytes[facts.pixelOffset + 3 * i + 2 - c];
+  }
+  return WriteFileAtomically(path, rgb, error);
+}
+
+// What each file is, and the pictures of the bricks' own files and of the levels.
+int DescribeFiles(int count, char** files, const std::vector<std::string>& listed) {
+  std::string lines, error;
+  int status = 0;
+  for (int k = 0; k < count; ++k) {
+    const std::string name = files[k];
+    std::string bytes;
+    if (!ReadWholeFile(name, &bytes, &error)) {
+      std::printf("%s\n", error.c_str());
+      lines += "other -\n";
+      status = 1;
+      continue;
+    }
+    const std::string at = "/pictures/" + std::to_string(k);
+    if (name == "Bricks.lst") {
+      lines += "list -\n";
+    } else if (bytes.size() == sizeof(LevelBytes::cell)) {
+      lines += "level -\n";
+      LevelBytes level;
+      if (!ReadLevelFile(name, &level, &error) ||
+          !WritePicture(at + ".png", LevelPicture(level, false, nullptr), &error)) {
+        std::printf("%s\n", error.c_str());
+        status = 1;
+      }
+    } else if (EndsWithBmp(name) || std::find(listed.begin(), listed.end(), name) != listed.end()) {
+      const BrickFileFacts facts = InspectBrickFile(bytes);
+      lines += std::string(facts.tall ? "tall " : "brick ") +
+               (!facts.pictureKnown           ? "unreadable"
+                : bytes.size() < facts.needed ? "short"
+                                              : "-") +
+               "\n";
+      if (!WriteFilePixels(bytes, facts, "/pictures/file-" + std::to_string(k) + ".rgb", &error)) {
+        std::printf("%s\n", error.c_str());
+        status = 1;
+      }
+    } else {
+      lines += "other -\n";
+    }
+  }
+  if (!WriteFileAtomically("/pictures/files.txt", lines, &error)) {
+    std::printf("%s\n", error.c_str());
+    return 2;
+  }
+  return status;
+}
+
 // The editor's start on the folder as it is (with no Bricks.lst it starts with no bricks,
-// as the page's editor does), then the bricks, then each level on that library.
-int Pictures(int count, char** levels) {
+// as the page's editor does), then the bricks, then what each file is.
+int Pictures(int count, char** files) {
   std::string error;
   mkdir("/pictures", 0755);
+  std::vector<std::string> listed;
+  std::string list;
+  if (ReadWholeFile("Bricks.lst", &list, &error)) {
+    for (const ListName& name : ScanBrickList(list).names) listed.push_back(name.name);
+  }
   StartEditorLibrary();
   if (!WriteBricks(&error)) {
     std::printf("%s\n", error.c_str());
     return 2;
   }
-  int status = 0;
-  for (int k = 0; k < count; ++k) {
-    LevelBytes level;
-    if (!ReadLevelFile(levels[k], &level, &error) ||
-        !WritePicture("/pictures/" + std::to_string(k) + ".png",
-                      LevelPicture(level, false, nullptr), &error)) {
-      std::printf("%s\n", error.c_str());
-      status = 1;
-    }
-  }
-  return status;
+  return DescribeFiles(count, files, listed);
 }
 
 int Names() {

@@ -24,7 +24,9 @@ mergeInto(LibraryManager.library, {
     var folder = Module.brickyardFolder;
     if (!mount.type.syncfs || (folder && folder.callFromPage)) return 0;
     return Asyncify.handleSleep(function (wakeUp) {
-      mount.type.syncfs(mount, false, function (error) { wakeUp(error ? 29 : 0); });  // EIO
+      mount.type.syncfs(mount, false, function (error) {
+        wakeUp(error ? 29 : 0);
+      }); // EIO
     });
   },
 
@@ -43,10 +45,30 @@ mergeInto(LibraryManager.library, {
     }
     var folder = Module.brickyardFolder;
     var at = to[0] === '/' ? to : FS.cwd() + '/' + to;
+    // A name the folder cannot take (the one rule for a file's name, and no second name
+    // alike but for case) fails as a disk would refuse it: the editor says "Save Failed".
+    // Asked only when the program is not waking up in this call (it asked before it slept).
+    if (folder && folder.holds(at) && Asyncify.state === Asyncify.State.Normal) {
+      var top = stackSave();
+      var why = UTF8ToString(Module._BrickyardNameRefused(allocateUTF8OnStack(at)));
+      stackRestore(top);
+      if (why) {
+        if (Module.brickyardPage && Module.brickyardPage.nameRefused) {
+          Module.brickyardPage.nameRefused(at.slice(at.lastIndexOf('/') + 1), why);
+        }
+        return -28; // EINVAL
+      }
+    }
     if (!folder || !folder.waitsForDisk(at)) return rename();
     return Asyncify.handleSleep(function (wakeUp) {
-      folder.beforeRename(from, at).then(function () { wakeUp(rename()); },
-                                         function () { wakeUp(-29); });  // EIO
+      folder.beforeRename(from, at).then(
+        function () {
+          wakeUp(rename());
+        },
+        function () {
+          wakeUp(-29);
+        },
+      ); // EIO
     });
   },
 });

@@ -7,10 +7,12 @@
 // A page at rest does only what a change asks for: the canvas gets the pixels that changed.
 // The level watch (hosts/shared) tells the page where the designer is and whether the level
 // on screen is unsaved; an unsaved level is kept as recovered-N.lvl when the editor ends.
+#include <dirent.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -20,6 +22,7 @@
 #include "app/app.h"
 #include "dom_keys.h"
 #include "editor_view.h"
+#include "file_names.h"
 #include "gestures.h"
 #include "history.h"
 #include "keep_level.h"
@@ -121,12 +124,18 @@ void PushStatus() {
                     Watch->Grid().data());
 }
 
-// At each presentation: the page hears of the status only when it changed.
+// At each presentation: the page hears of the status only when it or the grid changed (a
+// brick placed where the cursor stands changes the grid alone, and the page's copy of an
+// unsaved level must have it).
 void ObserveEditor() {
   if (Watch == nullptr) return;
   ReadEditorView(&View);
   static bool told = false;  // the first status goes to the page, changed or not
-  if (Watch->Observe(View) || !told) PushStatus();
+  static std::array<uint8_t, 640> toldGrid{};
+  if (Watch->Observe(View) || !told || Watch->Grid() != toldGrid) {
+    PushStatus();
+    toldGrid = Watch->Grid();
+  }
   told = true;
 }
 
@@ -205,15 +214,16 @@ void OnHostEvent(pc::HostEvent event) {
 
 void OnConsole(const char* text, size_t length) { ConsoleText.append(text, length); }
 
-// Keys with Ctrl or Meta stay the browser's (reload, tabs, developer tools): the editor
-// has no use for them. Ctrl with Alt is how browsers report AltGr, which types text. Every
-// key the PC takes is kept from the browser, F5 and Tab too, and so is every Alt
-// combination, lest Alt+Left leave the page.
 void AskUndo(bool undo) {
   if (!Steps.Busy()) TheTypist.Cancel(), Pointer.Up();  // an undo's own typing goes on
   undo ? Steps.Undo() : Steps.Redo();
 }
 
+// Keys with Ctrl or Meta stay the browser's (reload, tabs, developer tools): the editor
+// has no use for them. Ctrl with Alt is how browsers report AltGr, which types text. Tab
+// and Shift+Tab are the browser's too, so the keyboard can leave the screen for the rest
+// of the page; the editor has no use for Tab. Every other key the PC takes is kept from
+// the browser, F5 too, and so is every Alt combination, lest Alt+Left leave the page.
 EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
   // Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y are the host's undo and redo.
   const std::string letter = event->key;
@@ -223,6 +233,7 @@ EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*) {
     return EM_TRUE;
   }
   if (event->metaKey || (event->ctrlKey && !event->altKey)) return EM_FALSE;
+  if (std::strcmp(event->key, "Tab") == 0 && !event->altKey) return EM_FALSE;
   HostKey key;
   PcKeystroke stroke;
   if (!DomKeyToHostKey(event->key, event->code, event->shiftKey, event->ctrlKey, event->altKey,
@@ -249,6 +260,30 @@ extern "C" EMSCRIPTEN_KEEPALIVE void BrickyardKeepLevel() { KeepLevel(); }
 extern "C" EMSCRIPTEN_KEEPALIVE void BrickyardLetGo() {
   emscripten_set_keydown_callback("#screen", nullptr, EM_TRUE, nullptr);
   QueuedKeys.clear();
+}
+
+// For the page's renames (folder_calls.js): whether a file of the folder may take the name
+// at the end of path (a save under a name typed at the prompt): by the one rule for a file's
+// name, and not when another file of the folder differs from it only in case (one file on
+// a disk that ignores case). Why not, in words, or "" when it may.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* BrickyardNameRefused(const char* path) {
+  static std::string why;
+  const std::string whole = path;
+  const size_t cut = whole.rfind('/');
+  const std::string name = cut == std::string::npos ? whole : whole.substr(cut + 1);
+  const std::string folder = cut == std::string::npos ? "." : cut == 0 ? "/" : whole.substr(0, cut);
+  why = CheckFileName(name).text;
+  DIR* entries = why.empty() ? opendir(folder.c_str()) : nullptr;
+  if (entries != nullptr) {
+    while (const dirent* entry = readdir(entries)) {
+      if (why.empty() && name != entry->d_name && SameIgnoringCase(name, entry->d_name)) {
+        why = std::string("the folder has ") + entry->d_name +
+              ", which a disk that ignores case holds as the same file";
+      }
+    }
+    closedir(entries);
+  }
+  return why.c_str();
 }
 
 // For the page's pointer, key bar and panel: what the designer asks for, typed by the typist

@@ -16,8 +16,8 @@ def main(template, folder, output, files):
         digest.update(name.encode() + b'\0' + str(len(data)).encode() + b'\0' + data)
     with open(template) as f:
         text = f.read()
-    text = text.replace('@CACHE@', 'brickyard-' + digest.hexdigest()[:16])
-    text = text.replace('@FILES@', json.dumps(['./'] + sorted(files)))
+    text = text.replace('@CACHE@', digest.hexdigest()[:16])
+    text = text.replace('[/* @FILES@ */]', json.dumps(['./'] + sorted(files)))
     if not os.path.isfile(output) or open(output).read() != text:
         with open(output, 'w') as f:
             f.write(text)

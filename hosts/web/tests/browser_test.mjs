@@ -27,8 +27,8 @@ for (const name of ['web', 'chromium']) {
   if (!args[name]) throw new Error(`missing --${name}`);
 }
 const expected = (name) => path.join(args.expected, name);
-const GRID = {x: 0, y: 0, width: 640, height: 320};   // the grid window
-const LINE = {x: 64, y: 440, width: 304, height: 8};  // the prompt and message line
+const GRID = {x: 0, y: 0, width: 640, height: 320}; // the grid window
+const LINE = {x: 64, y: 440, width: 304, height: 8}; // the prompt and message line
 const INTRO_FRAMES = 31;
 
 // ---- The page ----
@@ -66,8 +66,11 @@ async function startEditor(page) {
 
 // The folder panel and the library report have caught up with the folder.
 async function folderSettled(page) {
-  await waitFor(page, 'the folder panel', (s) => s.started && s.folderChanges > 0 &&
-                                                 s.reportedChanges === s.folderChanges);
+  await waitFor(
+    page,
+    'the folder panel',
+    (s) => s.started && s.folderChanges > 0 && s.reportedChanges === s.folderChanges,
+  );
 }
 
 async function press(page, keys) {
@@ -78,8 +81,9 @@ async function press(page, keys) {
 }
 
 async function canvasRgba(page, area) {
-  return Buffer.from(await page.evaluate(
-      ({x, y, width, height}) => Array.from(window.brickyard.pixels(x, y, width, height)), area));
+  return Buffer.from(
+    await page.evaluate(({x, y, width, height}) => Array.from(window.brickyard.pixels(x, y, width, height)), area),
+  );
 }
 
 async function checkGrid(page, shotName) {
@@ -87,27 +91,30 @@ async function checkGrid(page, shotName) {
   if (wrong > 0) {
     const shot = path.join(args.expected, `browser-${shotName}`);
     await page.screenshot({path: shot});
-    throw new Error(`grid window differs from ${shotName} in ${wrong} pixels, first at ${first}; ` +
-                    `page screenshot in ${shot}`);
+    throw new Error(
+      `grid window differs from ${shotName} in ${wrong} pixels, first at ${first}; ` + `page screenshot in ${shot}`,
+    );
   }
   console.log(`ok: grid window matches the headless host's ${shotName}`);
 }
 
 // The folder as the page holds it: name -> bytes.
+// (Objects with no prototype: a file may be named "__proto__".)
 async function folderFiles(page) {
   const files = await page.evaluate(() => {
     const all = window.brickyard.folder().snapshot();
-    const out = {};
-    for (const name of Object.keys(all)) out[name] = Array.from(all[name]);
-    return out;
+    return Object.keys(all).map((name) => [name, Array.from(all[name])]);
   });
-  const result = {};
-  for (const name of Object.keys(files).sort()) result[name] = Buffer.from(files[name]);
+  const result = Object.create(null);
+  for (const [name, bytes] of files.sort((a, b) => (a[0] < b[0] ? -1 : a[0] > b[0] ? 1 : 0))) {
+    result[name] = Buffer.from(bytes);
+  }
   return result;
 }
 
 function sameFolder(have, want, what) {
-  const haveNames = Object.keys(have).sort(), wantNames = Object.keys(want).sort();
+  const haveNames = Object.keys(have).sort(),
+    wantNames = Object.keys(want).sort();
   if (haveNames.join('\n') !== wantNames.join('\n')) {
     throw new Error(`${what}: the folder holds [${haveNames.join(', ')}], not [${wantNames.join(', ')}]`);
   }
@@ -124,7 +131,9 @@ function readFolder(dir) {
 
 // The message line after an action; the action's own messages ("Adding …") are passed.
 async function messageAfter(page, action) {
-  await page.evaluate(() => { document.getElementById('message').textContent = ''; });
+  await page.evaluate(() => {
+    document.getElementById('message').textContent = '';
+  });
   await action();
   await page.waitForFunction(() => {
     const text = document.getElementById('message').textContent;
@@ -141,18 +150,39 @@ async function addFiles(page, files) {
   return messageAfter(page, () => page.setInputFiles('#add-files', files));
 }
 
-const SAVE = ['ArrowRight', 'ArrowDown', {text: '+'}, 'Space', 'ArrowRight', {text: '+'}, 'Space',
-              'ArrowDown', 'ArrowDown', 'Space', 'ArrowLeft', {text: '+'}, 'Space', 'ArrowUp',
-              'Shift+F1', {text: 'web1.lvl'}, 'Enter'];
+const SAVE = [
+  'ArrowRight',
+  'ArrowDown',
+  {text: '+'},
+  'Space',
+  'ArrowRight',
+  {text: '+'},
+  'Space',
+  'ArrowDown',
+  'ArrowDown',
+  'Space',
+  'ArrowLeft',
+  {text: '+'},
+  'Space',
+  'ArrowUp',
+  'Shift+F1',
+  {text: 'web1.lvl'},
+  'Enter',
+];
 const LOAD = (name) => ['Shift+F2', {text: name}, 'Enter'];
 const SAVE_AS = (name) => ['Shift+F1', {text: name}, 'Enter'];
 
 // ---- The steps ----
 
+let url = ''; // the served page's address
+
 // Answers for window.confirm, in order; a question with no answer waiting fails the test.
 const answers = [];
 const questions = [];
-function answer(...values) { answers.push(...values); }
+const questionsAsked = () => questions.length;
+function answer(...values) {
+  answers.push(...values);
+}
 
 async function checkNames(page) {
   const want = args.names.split('|').sort();
@@ -166,8 +196,30 @@ async function checkNames(page) {
   console.log(`ok: a page built with the library ${want.join(', ')} lists every name`);
 }
 
+// What a violation of the page's Content-Security-Policy makes the page say (the browser
+// says it too): an error, which fails the test.
+function reportViolations() {
+  document.addEventListener('securitypolicyviolation', (event) => {
+    console.error(`Content-Security-Policy: ${event.violatedDirective} refused ${event.blockedURI}`);
+  });
+}
+
 async function firstVisit(page) {
-  await page.goto(url);
+  const response = await page.goto(url);
+  const headers = response.headers();
+  const meta = await page.getAttribute('meta[http-equiv="Content-Security-Policy"]', 'content');
+  if (
+    !/script-src 'self' 'wasm-unsafe-eval'/.test(headers['content-security-policy'] || '') ||
+    !/frame-ancestors 'none'/.test(headers['content-security-policy']) ||
+    headers['x-content-type-options'] !== 'nosniff' ||
+    !meta ||
+    !/object-src 'none'/.test(meta)
+  ) {
+    throw new Error(
+      `the page's policy: header "${headers['content-security-policy']}", ` +
+        `nosniff "${headers['x-content-type-options']}", meta "${meta}"`,
+    );
+  }
   await startEditor(page);
   if (!(await page.evaluate(() => document.activeElement.id === 'screen'))) {
     throw new Error('the canvas does not have the keyboard focus after loading');
@@ -184,8 +236,13 @@ async function firstVisit(page) {
   await folderSettled(page);
   const s = await status(page);
   const kinds = Object.fromEntries(s.folder.map((f) => [f.name, f.kind]));
-  if (kinds['Bricks.lst'] !== 'list' || kinds['demo.lvl'] !== 'level' || kinds['red.bmp'] !== 'brick' ||
-      kinds['pillar.bmp'] !== 'tall' || s.restarts !== 1) {
+  if (
+    kinds['Bricks.lst'] !== 'list' ||
+    kinds['demo.lvl'] !== 'level' ||
+    kinds['red.bmp'] !== 'brick' ||
+    kinds['pillar.bmp'] !== 'tall' ||
+    s.restarts !== 1
+  ) {
     throw new Error(`the first visit's folder: ${JSON.stringify(s.folder)}, restarts ${s.restarts}`);
   }
   const rows = await page.$$eval('#folder [data-name]', (all) => all.map((row) => row.dataset.name));
@@ -196,7 +253,9 @@ async function firstVisit(page) {
 // The library through the file chooser: a replacement asked once and declined changes
 // nothing; accepted, the folder is the headless host's.
 async function addLibrary(page) {
-  const library = fs.readdirSync(expected('library')).sort()
+  const library = fs
+    .readdirSync(expected('library'))
+    .sort()
     .map((name) => file(name, fs.readFileSync(path.join(expected('library'), name))));
   const before = await folderFiles(page);
   answer(false);
@@ -207,22 +266,22 @@ async function addLibrary(page) {
   sameFolder(await folderFiles(page), before, 'after a declined replacement');
   answer(true);
   text = await addFiles(page, library);
-  if (!/Added/.test(text) || !/restart/i.test(text) || questions.length !== 2) {
+  if (!/Added/.test(text) || !/restart/i.test(text) || questionsAsked() !== 2) {
     throw new Error(`adding the library: "${text}" after ${questions.length} questions`);
   }
   await folderSettled(page);
   sameFolder(await folderFiles(page), readFolder(expected('folder')), 'after adding the library');
-  if (await page.isVisible('#message button') !== true) throw new Error('the message offers no restart');
+  if ((await page.isVisible('#message button')) !== true) throw new Error('the message offers no restart');
   console.log('ok: the library is added, a replacement asked once; declined, nothing changed');
 }
 
+// A restart asks only when a level on the screen is unsaved.
 async function restart(page) {
-  answer(true);
   const asked = questions.length;
   await page.click('#restart');
   await waitFor(page, 'the second run', (s) => s.restarts === 2);
   await startEditor(page);
-  if (questions.length !== asked + 1) throw new Error('restarting a running editor did not ask first');
+  if (questions.length !== asked) throw new Error('restarting an editor with nothing unsaved asked first');
   await page.focus('#screen');
 }
 
@@ -234,18 +293,22 @@ async function session(page) {
   const s = await status(page);
   const saved = s.folder.find((f) => f.name === 'web1.lvl');
   if (!saved || saved.kind !== 'level') throw new Error('web1.lvl is not in the folder panel as a level');
-  const [download] = await Promise.all([page.waitForEvent('download'),
-                                        page.click('#folder [data-name="web1.lvl"] .download')]);
+  const [download] = await Promise.all([
+    page.waitForEvent('download'),
+    page.click('#folder [data-name="web1.lvl"] .download'),
+  ]);
   const downloaded = fs.readFileSync(await download.path());
   if (download.suggestedFilename() !== 'web1.lvl' || !downloaded.equals(fs.readFileSync(expected('web1.lvl')))) {
     throw new Error(`the downloaded ${download.suggestedFilename()} is not the level the headless host saved`);
   }
-  console.log('ok: the saved level, downloaded, is the headless host\'s');
+  console.log("ok: the saved level, downloaded, is the headless host's");
   if (s.libraryReport !== fs.readFileSync(expected('check.txt'), 'latin1')) {
-    throw new Error(`the library report is not brickyard-level check's:\n${s.libraryReport}\n---\n` +
-                    fs.readFileSync(expected('check.txt'), 'latin1'));
+    throw new Error(
+      `the library report is not brickyard-level check's:\n${s.libraryReport}\n---\n` +
+        fs.readFileSync(expected('check.txt'), 'latin1'),
+    );
   }
-  console.log('ok: the library report is brickyard-level check\'s, line for line');
+  console.log("ok: the library report is brickyard-level check's, line for line");
 }
 
 // The panel's pictures against brickyard-level render on the same folder: each brick of the
@@ -253,13 +316,31 @@ async function session(page) {
 // level (web1-render.png), pixel for pixel.
 async function panelPictures(page) {
   const shown = await page.evaluate(async () => {
-    const bricks = Array.from(document.querySelectorAll('#folder [data-code] canvas.brick')).map((canvas) => ({
-      code: Number(canvas.closest('[data-code]').dataset.code), width: canvas.width, height: canvas.height,
+    /** @type {HTMLCanvasElement[]} */
+    const canvases = Array.from(document.querySelectorAll('#folder [data-code] canvas.brick'));
+    const bricks = canvases.map((canvas) => ({
+      code: Number(/** @type {HTMLElement} */ (canvas.closest('[data-code]')).dataset.code),
+      width: canvas.width,
+      height: canvas.height,
       rgba: Array.from(canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data),
     }));
+    /** @type {HTMLImageElement | null} */
     const image = document.querySelector('#folder [data-name="web1.lvl"] img.level');
-    const png = image ? Array.from(new Uint8Array(await (await fetch(image.src)).arrayBuffer())) : null;
-    return {bricks, png};
+    // The picture's pixels as the page draws them (the page's policy lets it fetch no blob:).
+    let picture = null;
+    if (image) {
+      await image.decode();
+      const canvas = document.createElement('canvas');
+      canvas.width = image.naturalWidth;
+      canvas.height = image.naturalHeight;
+      const context = /** @type {CanvasRenderingContext2D} */ (canvas.getContext('2d'));
+      context.drawImage(image, 0, 0);
+      const rgba = context.getImageData(0, 0, canvas.width, canvas.height).data;
+      const rgb = [];
+      for (let i = 0; i < rgba.length; i += 4) rgb.push(rgba[i], rgba[i + 1], rgba[i + 2]);
+      picture = {width: canvas.width, height: canvas.height, rgb};
+    }
+    return {bricks, picture};
   });
   const row = readPngRgb(expected('row.png'));
   if (shown.bricks.map((b) => b.code).join(' ') !== '1 2 3 4') {
@@ -268,16 +349,16 @@ async function panelPictures(page) {
   for (const brick of shown.bricks) {
     const area = {x: 32 * (brick.code - 1), y: 0, width: brick.width, height: brick.height};
     const {wrong, first} = differences(Buffer.from(brick.rgba), row, area);
-    if (wrong > 0) throw new Error(`brick ${brick.code} differs from the tool's render in ${wrong} pixels, first at ${first}`);
+    if (wrong > 0)
+      throw new Error(`brick ${brick.code} differs from the tool's render in ${wrong} pixels, first at ${first}`);
   }
-  if (!shown.png) throw new Error('web1.lvl has no picture in the panel');
-  const file = expected('panel-web1.png');
-  fs.writeFileSync(file, Buffer.from(shown.png));
-  const have = readPngRgb(file), want = readPngRgb(expected('web1-render.png'));
-  if (have.width !== want.width || have.height !== want.height || !have.rgb.equals(want.rgb)) {
+  if (!shown.picture) throw new Error('web1.lvl has no picture in the panel');
+  const have = shown.picture;
+  const want = readPngRgb(expected('web1-render.png'));
+  if (have.width !== want.width || have.height !== want.height || !Buffer.from(have.rgb).equals(want.rgb)) {
     throw new Error(`the panel's picture of web1.lvl (${have.width} x ${have.height}) is not brickyard-level render's`);
   }
-  console.log('ok: the panel\'s bricks and level picture are brickyard-level render\'s, pixel for pixel');
+  console.log("ok: the panel's bricks and level picture are brickyard-level render's, pixel for pixel");
 }
 
 // Every fixture PNG through the page's conversion: the bitmap brickyard-level brick makes,
@@ -285,15 +366,27 @@ async function panelPictures(page) {
 async function pictures(page) {
   const dir = args.fixtures;
   const expectedDir = path.join(dir, 'expected');
-  const refusals = Object.fromEntries(fs.readFileSync(path.join(expectedDir, 'refused.txt'), 'utf8')
-    .split('\n').filter((line) => line !== '').map((line) => line.split(/: (.*)/s).slice(0, 2)));
-  let count = 0, refusedCount = 0;
-  for (const name of fs.readdirSync(dir).filter((n) => n.endsWith('.png')).sort()) {
+  const refusals = Object.fromEntries(
+    fs
+      .readFileSync(path.join(expectedDir, 'refused.txt'), 'utf8')
+      .split('\n')
+      .filter((line) => line !== '')
+      .map((line) => line.split(/: (.*)/s).slice(0, 2)),
+  );
+  let count = 0,
+    refusedCount = 0;
+  for (const name of fs
+    .readdirSync(dir)
+    .filter((n) => n.endsWith('.png'))
+    .sort()) {
     const want = path.join(expectedDir, name.replace(/\.png$/, '.bmp'));
-    const result = await page.evaluate(async (bytes) => {
-      const converted = await window.brickyardPictures.brickFromPng(new Uint8Array(bytes));
-      return converted.refused ? {refused: converted.refused} : {bytes: Array.from(converted.bytes)};
-    }, Array.from(fs.readFileSync(path.join(dir, name))));
+    const result = await page.evaluate(
+      async (bytes) => {
+        const converted = await window.brickyardPictures.brickFromPng(new Uint8Array(bytes));
+        return converted.refused ? {refused: converted.refused} : {bytes: Array.from(converted.bytes)};
+      },
+      Array.from(fs.readFileSync(path.join(dir, name))),
+    );
     if (fs.existsSync(want)) {
       if (result.refused) throw new Error(`${name} was refused: ${result.refused}`);
       if (!Buffer.from(result.bytes).equals(fs.readFileSync(want))) {
@@ -301,22 +394,31 @@ async function pictures(page) {
       }
       ++count;
     } else if (result.refused !== refusals[name]) {
-      throw new Error(`${name}: ${result.refused ? `refused with "${result.refused}"` : 'converted'}, ` +
-                      `where the tool says "${refusals[name]}"`);
+      throw new Error(
+        `${name}: ${result.refused ? `refused with "${result.refused}"` : 'converted'}, ` +
+          `where the tool says "${refusals[name]}"`,
+      );
     } else {
       ++refusedCount;
     }
   }
-  console.log(`ok: ${count} fixture PNGs convert to the tool's bitmaps byte for byte, ` +
-              `${refusedCount} damaged ones refused with the tool's reasons`);
+  console.log(
+    `ok: ${count} fixture PNGs convert to the tool's bitmaps byte for byte, ` +
+      `${refusedCount} damaged ones refused with the tool's reasons`,
+  );
 }
 
 async function drop(page, files) {
-  return messageAfter(page, () => page.evaluate((list) => {
-    const transfer = new DataTransfer();
-    for (const f of list) transfer.items.add(new File([new Uint8Array(f.bytes)], f.name));
-    document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));
-  }, files.map((f) => ({name: f.name, bytes: Array.from(f.buffer)}))));
+  return messageAfter(page, () =>
+    page.evaluate(
+      (list) => {
+        const transfer = new DataTransfer();
+        for (const f of list) transfer.items.add(new File([new Uint8Array(f.bytes)], f.name));
+        document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));
+      },
+      files.map((f) => ({name: f.name, bytes: Array.from(f.buffer)})),
+    ),
+  );
 }
 
 async function dropAndArchive(page) {
@@ -354,14 +456,25 @@ async function dropAndArchive(page) {
 
 // Saves under names that lead out of the folder: each is refused with "Save Failed" or
 // kept in the folder, found there after a reload.
-const ESCAPES = ['../up.lvl', '/up.lvl', '/tmp/up.lvl', '../../up2.lvl', 'nosuch/x.lvl',
-                 '../brickyard/in.lvl', '/brickyard/abs.lvl', './dot.lvl'];
+const ESCAPES = [
+  '../up.lvl',
+  '/up.lvl',
+  '/tmp/up.lvl',
+  '../../up2.lvl',
+  'nosuch/x.lvl',
+  '../brickyard/in.lvl',
+  '/brickyard/abs.lvl',
+  './dot.lvl',
+];
+// Names typed at the prompt that no disk of every system can hold, or that differ from a
+// file of the folder only in case: each "Save Failed".
+const UNFIT = ['CON', 'nul.lvl', 'a<b.lvl', 'what?.lvl', 'level.', 'WEB1.LVL'];
 async function escapes(page) {
   await press(page, LOAD('web1.lvl'));
   await settle(page);
   const failed = readPngRgb(expected('savefail.png'));
   const refused = [];
-  for (const name of ESCAPES) {
+  for (const name of [...ESCAPES, ...UNFIT]) {
     await press(page, SAVE_AS(name));
     await settle(page);
     let saidFailed = false;
@@ -370,7 +483,7 @@ async function escapes(page) {
       if (!saidFailed) await page.waitForTimeout(30);
     }
     if (saidFailed) refused.push(name);
-    await page.waitForTimeout(600);  // the message line clears after 28 frames
+    await page.waitForTimeout(600); // the message line clears after 28 frames
   }
   await page.reload();
   await startEditor(page);
@@ -381,15 +494,21 @@ async function escapes(page) {
     const kept = files[path.posix.basename(name)];
     const found = kept !== undefined && kept.equals(level);
     if (refused.includes(name) === found) {
-      throw new Error(`saving as ${name}: ${found ? 'kept and also said "Save Failed"'
-                                                 : 'no "Save Failed", and not in the folder after a reload'}`);
+      throw new Error(
+        `saving as ${name}: ${
+          found ? 'kept and also said "Save Failed"' : 'no "Save Failed", and not in the folder after a reload'
+        }`,
+      );
     }
   }
+  const taken = UNFIT.filter((name) => !refused.includes(name) || files[name] !== undefined);
+  if (taken.length > 0) throw new Error(`saving as ${taken.join(', ')}: no "Save Failed", or the file is there`);
   if (!refused.includes('../up.lvl') || refused.includes('../brickyard/in.lvl')) {
     throw new Error(`refused: ${refused.join(', ')}`);
   }
-  console.log(`ok: names out of the folder are refused with "Save Failed" (${refused.join(', ')}), ` +
-              'the others kept in it');
+  console.log(
+    `ok: names out of the folder are refused with "Save Failed" (${refused.join(', ')}), ` + 'the others kept in it',
+  );
   for (const name of ['up.lvl', 'in.lvl', 'abs.lvl', 'dot.lvl', 'x.lvl', 'up2.lvl']) {
     if (files[name]) {
       answer(true);
@@ -418,40 +537,268 @@ async function offline(page, context) {
   console.log('ok: offline, the page opens from its service worker and the editor works');
 }
 
+// A zip whose entry lies about its CRC-32 or its size, in both of its headers.
+function lie(zip, what) {
+  const end = zip.lastIndexOf(Buffer.from([0x50, 0x4b, 0x05, 0x06]));
+  const central = zip.readUInt32LE(end + 16);
+  const local = zip.readUInt32LE(central + 42);
+  const out = Buffer.from(zip);
+  if (what === 'crc') {
+    out.writeUInt32LE(out.readUInt32LE(central + 16) ^ 1, central + 16);
+    out.writeUInt32LE(out.readUInt32LE(local + 14) ^ 1, local + 14);
+  } else {
+    out.writeUInt32LE(out.readUInt32LE(central + 24) - 1, central + 24);
+    out.writeUInt32LE(out.readUInt32LE(local + 22) - 1, local + 22);
+  }
+  return out;
+}
+
+// Files made in the page and dropped on it: [{name, size}], or archives of count files;
+// the long tasks counted from the drop on (not while the files are made).
+async function dropMade(page, made) {
+  await page.evaluate((list) => {
+    const files = [];
+    for (const one of list) {
+      if (one.archives) {
+        for (let k = 0; k < one.archives; ++k) {
+          const entries = Object.create(null);
+          for (let i = 0; i < one.count; ++i) entries[`p${k}-${i}.txt`] = new Uint8Array(8);
+          files.push(new File([fflate.zipSync(entries)], `pack${k}.zip`));
+        }
+      } else if (one.size > 64 * 1024 * 1024) {
+        // A file too large to make: one that says its size and cannot be read.
+        files.push({name: one.name, size: one.size, arrayBuffer: () => Promise.reject(new Error('read'))});
+      } else {
+        files.push(new File([new Uint8Array(one.size)], one.name));
+      }
+    }
+    window.brickyardTestDrop = files;
+  }, made);
+  await page.waitForTimeout(200);
+  return messageAfter(page, () =>
+    page.evaluate(() => {
+      window.brickyardTestSince = performance.now();
+      const event = new Event('drop', {bubbles: true, cancelable: true});
+      Object.defineProperty(event, 'dataTransfer', {
+        value: {types: ['Files'], items: [], files: window.brickyardTestDrop},
+      });
+      document.body.dispatchEvent(event);
+    }),
+  );
+}
+
+// One pick or drop over the batch's limits: refused whole before the folder changes, the
+// page never held up for more than 100 ms.
+async function batches(page) {
+  await page.evaluate(() => {
+    window.brickyardTestLongest = 0;
+    window.brickyardTestSince = Infinity;
+    new PerformanceObserver((list) => {
+      for (const entry of list.getEntries()) {
+        if (entry.startTime < window.brickyardTestSince) continue;
+        window.brickyardTestLongest = Math.max(window.brickyardTestLongest, entry.duration);
+      }
+    }).observe({type: 'longtask'});
+  });
+  /** @type {[string, object[], RegExp][]} */
+  const cases = [
+    [
+      '17 files of 4 MiB',
+      Array.from({length: 17}, (_, i) => ({name: `big${i}.txt`, size: 4 * 1024 * 1024})),
+      /come to 68\sMiB.*at most 64 MiB/,
+    ],
+    ['1001 files', Array.from({length: 1001}, (_, i) => ({name: `n${i}.txt`, size: 4})), /1001 files at once/],
+    ['30 archives of 40 files', [{archives: 30, count: 40}], /pack\d+\.zip holds 40 entries.*at most 1000 files/],
+    [
+      'a level of 600 MiB',
+      [{name: 'huge.lvl', size: 600 * 1024 * 1024}],
+      /huge\.lvl is 600\sMiB.*a level is 640 bytes/,
+    ],
+  ];
+  const before = await folderFiles(page);
+  for (const [what, made, message] of cases) {
+    await page.evaluate(() => {
+      window.brickyardTestLongest = 0;
+    });
+    const text = await dropMade(page, made);
+    await page.waitForTimeout(100); // the long tasks are told after they end
+    const longest = await page.evaluate(() => window.brickyardTestLongest);
+    if (!message.test(text) || !/^Nothing was added/.test(text)) throw new Error(`${what}: the message says "${text}"`);
+    if (longest > 100) throw new Error(`${what}: the page was held up for ${Math.round(longest)} ms`);
+    await folderSettled(page);
+    sameFolder(await folderFiles(page), before, what);
+  }
+  console.log(`ok: ${cases.length} batches over the limits refused whole, the page never held up over 100 ms`);
+}
+
+// Names that are also the names of an object's own machinery are ordinary files.
+async function objectNames(page) {
+  const names = ['constructor', 'toString', '__proto__', 'hasOwnProperty.bmp'];
+  let text = await addFiles(
+    page,
+    names.slice(0, 2).map((name) => file(name, Buffer.from(name))),
+  );
+  const zip = Buffer.from(
+    await page.evaluate(() => {
+      const files = Object.create(null);
+      files['__proto__'] = new TextEncoder().encode('__proto__');
+      files['hasOwnProperty.bmp'] = new TextEncoder().encode('hasOwnProperty.bmp');
+      return Array.from(fflate.zipSync(files));
+    }),
+  );
+  text += ' ' + (await addFiles(page, [file('objects.zip', zip)]));
+  await folderSettled(page);
+  const files = await folderFiles(page);
+  const rows = (await status(page)).folder.map((row) => row.name);
+  for (const name of names) {
+    if (!files[name] || files[name].toString() !== name || !rows.includes(name)) {
+      throw new Error(`${name} is not an ordinary file of the folder: "${text}", rows ${rows.join(', ')}`);
+    }
+  }
+  answer(...names.map(() => true));
+  for (const name of names) {
+    await page.click(`#folder [data-name="${name}"] .delete`);
+    await page.waitForSelector(`#folder [data-name="${name}"]`, {state: 'detached'});
+  }
+  await folderSettled(page);
+  console.log(`ok: files named ${names.join(', ')} are ordinary files`);
+}
+
+// A file renamed in the panel: to a name the rule refuses (each with its reason, the
+// folder unchanged), then to one it takes, and back.
+async function renames(page) {
+  const rename = (from, to) =>
+    messageAfter(page, async () => {
+      answer(to);
+      await page.click(`#folder [data-name="${from}"] .rename`);
+    });
+  const before = await folderFiles(page);
+  /** @type {[string, RegExp][]} */
+  const refusals = [
+    ['CON', /device names/],
+    ['a\\b.txt', /separates folders/],
+    ['what?.txt', /Windows keeps for itself/],
+    ['RED.BMP', /red\.bmp \(in the folder\) and RED\.BMP would be one file/],
+  ];
+  for (const [to, why] of refusals) {
+    const text = await rename('dropped.txt', to);
+    if (!/^dropped\.txt was not renamed/.test(text) || !why.test(text)) throw new Error(`renamed to ${to}: "${text}"`);
+    await folderSettled(page);
+    sameFolder(await folderFiles(page), before, `a refused rename to ${to}`);
+  }
+  let text = await rename('dropped.txt', 'notes.txt');
+  await folderSettled(page);
+  const renamed = await folderFiles(page);
+  if (
+    !/dropped\.txt is now notes\.txt/.test(text) ||
+    renamed['dropped.txt'] ||
+    !renamed['notes.txt']?.equals(before['dropped.txt'])
+  ) {
+    throw new Error(`a rename to notes.txt: "${text}"`);
+  }
+  text = await rename('notes.txt', 'dropped.txt');
+  await folderSettled(page);
+  sameFolder(await folderFiles(page), before, `renamed back (${text})`);
+  console.log('ok: a rename in the panel keeps to the name rule; a name it takes renames the file');
+}
+
 // Each refused with its message, the folder as it was.
 async function badInputs(page, context) {
   const png = (name) => fs.readFileSync(path.join(args.fixtures, name));
-  const zipOf = (entries) => page.evaluate((list) => {
-    const files = {};
-    for (const entry of list) files[entry.name] = new Uint8Array(entry.size);
-    return Array.from(fflate.zipSync(files, {level: 9}));
-  }, entries).then((bytes) => Buffer.from(bytes));
+  const zipOf = (entries) =>
+    page
+      .evaluate((list) => {
+        const files = {};
+        for (const entry of list) files[entry.name] = new Uint8Array(entry.size);
+        return Array.from(fflate.zipSync(files, {level: 9}));
+      }, entries)
+      .then((bytes) => Buffer.from(bytes));
   const many = await zipOf(Array.from({length: 1001}, (_, i) => ({name: `f${i}.txt`, size: 1})));
-  const big = await zipOf([{name: 'big.lvl', size: 4 * 1024 * 1024 + 1}]);
+  const big = await zipOf([{name: 'big.txt', size: 4 * 1024 * 1024 + 1}]);
+  const overLevel = await zipOf([{name: 'long.lvl', size: 641}]);
   const huge = await zipOf(Array.from({length: 17}, (_, i) => ({name: `h${i}.txt`, size: 4 * 1024 * 1024})));
   const good = await zipOf([{name: 'one.txt', size: 3}]);
   const cut = good.subarray(0, good.length - 10);
+  const evil = await zipOf([{name: '..\\..\\evil.bmp', size: 4}]);
+  const escape = await zipOf([{name: '\x1b[31mred.bmp', size: 4}]);
+  const lyingCrc = lie(await zipOf([{name: 'crc.lvl', size: 640}]), 'crc');
+  const lyingSize = lie(await zipOf([{name: 'size.lvl', size: 640}]), 'size');
+  /** @type {[string, () => Promise<string>, RegExp][]} */
   const cases = [
     ['a PNG of 33 x 16', () => addFiles(page, [file('wide.png', png('bad-33x16.png'))]), /wide\.png.*33 x 16 pixels/],
     ['a PNG of 32 x 48', () => addFiles(page, [file('high.png', png('bad-32x48.png'))]), /high\.png.*32 x 48 pixels/],
-    ['a PNG that does not decode', () => addFiles(page, [file('cut.png', png('bad-truncated.png'))]), /cut\.png.*truncated PNG/],
+    [
+      'a PNG that does not decode',
+      () => addFiles(page, [file('cut.png', png('bad-truncated.png'))]),
+      /cut\.png.*truncated PNG/,
+    ],
     ['a BMP named .png', () => addFiles(page, [file('bmp.png', png('bad-bmp-named-png.png'))]), /bmp\.png.*not a PNG/],
-    ['a good file beside a bad PNG', () => addFiles(page, [file('fine.lvl', Buffer.alloc(640)),
-                                                           file('wide.png', png('bad-33x16.png'))]), /wide\.png/],
-    ['an archive of 1001 entries', () => addFiles(page, [file('many.zip', many)]), /many\.zip.*1000 entries/],
+    [
+      'a good file beside a bad PNG',
+      () => addFiles(page, [file('fine.lvl', Buffer.alloc(640)), file('wide.png', png('bad-33x16.png'))]),
+      /wide\.png/,
+    ],
+    ['an archive of 1001 entries', () => addFiles(page, [file('many.zip', many)]), /many\.zip holds 1001.*1000 files/],
     ['an archive with a file over 4 MiB', () => addFiles(page, [file('big.zip', big)]), /big\.zip.*4 MiB/],
+    ['an archive with a level over 640 bytes', () => addFiles(page, [file('over.zip', overLevel)]), /long\.lvl.*640/],
+    ['an entry named with separators', () => addFiles(page, [file('evil.zip', evil)]), /evil\.bmp.*separates folders/],
+    ['an entry named with an escape sequence', () => addFiles(page, [file('esc.zip', escape)]), /red\.bmp.*control/],
+    [
+      'a name alike but for case to one of the folder',
+      () => addFiles(page, [file('RED.BMP', fs.readFileSync(expected('samples/red.bmp')))]),
+      /red\.bmp \(in the folder\) and RED\.BMP would be one file/,
+    ],
+    [
+      'two names alike but for case',
+      () => addFiles(page, [file('Blue2.bmp', Buffer.alloc(4)), file('BLUE2.BMP', Buffer.alloc(4))]),
+      /Blue2\.bmp and BLUE2\.BMP would be one file/,
+    ],
+    ['an archive whose CRC-32 lies', () => addFiles(page, [file('crc.zip', lyingCrc)]), /crc\.lvl.*CRC-32/],
+    ['an archive whose size lies', () => addFiles(page, [file('size.zip', lyingSize)]), /size\.lvl.*not the size/],
+    [
+      'files over the limits of their kinds, each named',
+      () =>
+        addFiles(page, [
+          file('a.lvl', Buffer.alloc(700)),
+          file('b.bmp', Buffer.alloc(20000)),
+          file('c.lvl', Buffer.alloc(640)),
+        ]),
+      /a\.lvl is 700.*a level is 640 bytes.*b\.bmp is .*16 KiB/,
+    ],
     ['an archive over 64 MiB', () => addFiles(page, [file('huge.zip', huge)]), /huge\.zip.*64 MiB/],
     ['a corrupt archive', () => addFiles(page, [file('cut.zip', cut)]), /cut\.zip.*not a readable/],
-    ['an unreadable file', () => messageAfter(page, () => page.evaluate(() => {
-      const event = new Event('drop', {bubbles: true, cancelable: true});
-      const gone = {name: 'gone.bmp', arrayBuffer: () => Promise.reject(new DOMException('The file is gone', 'NotReadableError'))};
-      Object.defineProperty(event, 'dataTransfer', {value: {types: ['Files'], items: [], files: [gone]}});
-      document.body.dispatchEvent(event);
-    })), /gone\.bmp could not be read/],
-    ['a declined replacement', () => { answer(false); return addFiles(page, [file('web1.lvl', Buffer.alloc(640))]); },
-     /Nothing was added.*stay/],
-    ['a declined restore of the samples', () => { answer(false); return messageAfter(page, () => page.click('#restore-samples')); },
-     /not restored/],
+    [
+      'an unreadable file',
+      () =>
+        messageAfter(page, () =>
+          page.evaluate(() => {
+            const event = new Event('drop', {bubbles: true, cancelable: true});
+            const gone = {
+              name: 'gone.bmp',
+              arrayBuffer: () => Promise.reject(new DOMException('The file is gone', 'NotReadableError')),
+            };
+            Object.defineProperty(event, 'dataTransfer', {value: {types: ['Files'], items: [], files: [gone]}});
+            document.body.dispatchEvent(event);
+          }),
+        ),
+      /gone\.bmp could not be read/,
+    ],
+    [
+      'a declined replacement',
+      () => {
+        answer(false);
+        return addFiles(page, [file('web1.lvl', Buffer.alloc(640))]);
+      },
+      /Nothing was added.*stay/,
+    ],
+    [
+      'a declined restore of the samples',
+      () => {
+        answer(false);
+        return messageAfter(page, () => page.click('#restore-samples'));
+      },
+      /not restored/,
+    ],
   ];
   const before = await folderFiles(page);
   for (const [what, run, message] of cases) {
@@ -473,8 +820,9 @@ async function badInputs(page, context) {
     };
   });
   const text = await addFiles(page, [file('refused.bin', Buffer.alloc(200000, 7))]);
-  await page.waitForFunction(() => /could not be stored/.test(document.getElementById('message').textContent),
-                             null, {timeout: 10000});
+  await page.waitForFunction(() => /could not be stored/.test(document.getElementById('message').textContent), null, {
+    timeout: 10000,
+  });
   if ((await status(page)).stored !== false) throw new Error(`a refused store is claimed (${text})`);
   await page.reload();
   await startEditor(page);
@@ -500,11 +848,13 @@ async function badInputs(page, context) {
   try {
     await other.goto(url);
     await startEditor(other);
-    await other.waitForFunction(() => /could not be read/.test(document.getElementById('message').textContent),
-                                null, {timeout: 10000});
+    await other.waitForFunction(() => /could not be read/.test(document.getElementById('message').textContent), null, {
+      timeout: 10000,
+    });
     await addFiles(other, [file('unstored.lvl', Buffer.alloc(640))]);
-    await other.waitForFunction(() => /could not be read/.test(document.getElementById('message').textContent),
-                                null, {timeout: 10000});
+    await other.waitForFunction(() => /could not be read/.test(document.getElementById('message').textContent), null, {
+      timeout: 10000,
+    });
   } finally {
     await other.close();
   }
@@ -542,17 +892,118 @@ async function farewell(page) {
   console.log('ok: the program ends with "Cya...", and starts again without asking');
 }
 
+// A new user's first minute, in a window of 1280 x 800 with the help open: nothing moves
+// from the load to the editor drawn; after closing the help and after Download all the
+// keyboard is the editor's again (Space places a brick and does nothing else); Tab leaves
+// the screen; a long name typed at the prompt leaves the panel where it was; at 1920 x 1080
+// the screen is drawn at least 1.5 times as large, pixelated.
+async function firstMinute(browser) {
+  const context = await browser.newContext({acceptDownloads: true, viewport: {width: 1280, height: 800}});
+  await context.addInitScript(reportViolations);
+  const page = await context.newPage();
+  const problems = [];
+  page.on('pageerror', (error) => problems.push(String(error)));
+  page.on('console', (message) => {
+    if (message.type() === 'error') problems.push(message.text());
+  });
+  page.on('dialog', async (dialog) => {
+    problems.push(`an unexpected ${dialog.type()}: ${dialog.message()}`);
+    await dialog.dismiss();
+  });
+  let downloads = 0;
+  page.on('download', () => ++downloads);
+  await page.addInitScript(() => {
+    window.brickyardTestShift = 0;
+    new PerformanceObserver((list) => {
+      for (const entry of list.getEntries()) {
+        const shift = /** @type {any} */ (entry);
+        if (!shift.hadRecentInput) window.brickyardTestShift += shift.value;
+      }
+    }).observe({type: 'layout-shift', buffered: true});
+  });
+  try {
+    await page.goto(url);
+    await startEditor(page);
+    await folderSettled(page);
+    const shift = await page.evaluate(() => window.brickyardTestShift);
+    if (shift > 0.1) throw new Error(`the layout shifted by ${shift.toFixed(3)} from the load to the editor drawn`);
+    const below = await page.evaluate(() => document.getElementById('message').getBoundingClientRect().bottom);
+    if (!(await page.isVisible('#help')) || below > 800) {
+      throw new Error(`at 1280 x 800 the help is not shown, or the message line is below the fold (${below})`);
+    }
+    const placed = async (cell, what) => {
+      const start = Date.now();
+      for (;;) {
+        const grid = await page.evaluate(() => window.brickyard.grid());
+        if (grid && grid[cell] !== 0) return;
+        if (Date.now() - start > 5000)
+          throw new Error(`Space ${what} placed no brick (grid ${grid && grid.slice(0, 4)})`);
+        await page.waitForTimeout(20);
+      }
+    };
+    await page.click('#close-help');
+    await press(page, [{text: '+'}, 'Space']);
+    await placed(0, 'after closing the help');
+    if (await page.isVisible('#help')) throw new Error('Space after closing the help opened it again');
+    await Promise.all([page.waitForEvent('download'), page.click('#download-all')]);
+    await press(page, ['ArrowRight', 'Space']);
+    await placed(1, 'after Download all');
+    await page.waitForTimeout(300);
+    const scrolled = await page.evaluate(() => window.scrollY);
+    if (downloads !== 1 || scrolled !== 0) {
+      throw new Error(`after Download all, the keys made ${downloads} downloads and scrolled the page by ${scrolled}`);
+    }
+    await page.keyboard.press('Tab');
+    if (await page.evaluate(() => document.activeElement.id === 'screen'))
+      throw new Error('Tab kept the focus on the screen');
+    await page.focus('#screen');
+    const panel = () => page.evaluate(() => JSON.stringify(document.getElementById('side').getBoundingClientRect()));
+    const before = await panel();
+    await press(page, ['Shift+F1', {text: 'a-name-of-forty-characters-for-the-line'}]);
+    await waitFor(page, 'the typed name', (now) => now.typed.length >= 30);
+    if ((await panel()) !== before) throw new Error(`a long name moved the panel from ${before} to ${await panel()}`);
+    await press(page, ['Escape']);
+    await page.setViewportSize({width: 1920, height: 1080});
+    await page
+      .waitForFunction(() => document.getElementById('screen').getBoundingClientRect().width >= 960, null, {
+        timeout: 3000,
+      })
+      .catch(() => {});
+    const drawn = await page.evaluate(() => {
+      const canvas = document.getElementById('screen');
+      return {width: canvas.getBoundingClientRect().width, rendering: getComputedStyle(canvas).imageRendering};
+    });
+    if (drawn.width < 960 || drawn.rendering !== 'pixelated') {
+      throw new Error(`at 1920 x 1080 the screen is ${drawn.width} wide, ${drawn.rendering}`);
+    }
+    if (problems.length > 0) throw new Error(problems.join('\n'));
+    console.log(
+      `ok: the first minute: layout shift ${shift.toFixed(3)}; Space after closing the help and after Download all ` +
+        `places a brick; Tab leaves the screen; a long name leaves the panel; at 1920 x 1080 the screen is ` +
+        `${(drawn.width / 640).toFixed(2)} times, pixelated`,
+    );
+  } finally {
+    await context.close();
+  }
+}
+
 const server = await serve(args.web);
-const url = `http://127.0.0.1:${server.address().port}/`;
+url = `http://127.0.0.1:${server.address().port}/`;
 const browser = await chromium.launch({
   executablePath: args.chromium,
   headless: true,
-  args: ['--disable-gpu', '--no-first-run', '--disable-background-networking',
-         '--disable-component-update', '--disable-sync'],
+  args: [
+    '--disable-gpu',
+    '--no-first-run',
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+  ],
 });
 let failed = false;
 try {
   const context = await browser.newContext({acceptDownloads: true, viewport: {width: 1000, height: 1200}});
+  await context.addInitScript(reportViolations);
   const page = await context.newPage();
   const problems = [];
   page.on('pageerror', (error) => problems.push(String(error)));
@@ -566,7 +1017,9 @@ try {
       return;
     }
     questions.push(dialog.message());
-    if (dialog.type() !== 'confirm' || answers.length === 0) {
+    if (dialog.type() === 'prompt' && typeof answers[0] === 'string') {
+      await dialog.accept(answers.shift());
+    } else if (dialog.type() !== 'confirm' || answers.length === 0) {
       problems.push(`an unexpected ${dialog.type()}: ${dialog.message()}`);
       await dialog.dismiss();
     } else if (answers.shift()) {
@@ -590,8 +1043,12 @@ try {
     await escapes(page);
     await offline(page, context);
     await badInputs(page, context);
+    await batches(page);
+    await objectNames(page);
+    await renames(page);
     await restoreSamples(page);
     await farewell(page);
+    await firstMinute(browser);
   }
   if (problems.length > 0) throw new Error(`the page reported errors:\n${problems.join('\n')}`);
 } catch (error) {

@@ -24,7 +24,7 @@ function crc32(bytes) {
   let crc = ~0;
   for (const byte of bytes) {
     crc ^= byte;
-    for (let k = 0; k < 8; ++k) crc = (crc >>> 1) ^ (0xEDB88320 & -(crc & 1));
+    for (let k = 0; k < 8; ++k) crc = (crc >>> 1) ^ (0xedb88320 & -(crc & 1));
   }
   return ~crc >>> 0;
 }
@@ -46,8 +46,12 @@ function png(width, height, pixel) {
   header.writeUInt32BE(height, 4);
   header[8] = 8;
   header[9] = 2;
-  return Buffer.concat([Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]), chunk('IHDR', header),
-                        chunk('IDAT', zlib.deflateSync(raw)), chunk('IEND', Buffer.alloc(0))]);
+  return Buffer.concat([
+    Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]),
+    chunk('IHDR', header),
+    chunk('IDAT', zlib.deflateSync(raw)),
+    chunk('IEND', Buffer.alloc(0)),
+  ]);
 }
 // A bevelled brick of colour base: lighter at the top and left, darker at the bottom and right.
 function brick(base, rows, pattern) {
@@ -80,8 +84,8 @@ async function waitFor(page, what, test, timeoutMs = 30000) {
   }
 }
 const started = (page) => waitFor(page, 'the editor', (s) => s.started && s.presentations > 40);
-const settled = (page) => waitFor(page, 'the folder panel', (s) => s.started && s.folderChanges > 0 &&
-                                                                   s.reportedChanges === s.folderChanges);
+const settled = (page) =>
+  waitFor(page, 'the folder panel', (s) => s.started && s.folderChanges > 0 && s.reportedChanges === s.folderChanges);
 async function restarted(page, action) {
   const before = (await status(page)).restarts;
   await action();
@@ -104,16 +108,26 @@ async function press(page, keys) {
   await sleep(300);
 }
 async function clickMessageButton(page, label) {
-  await page.waitForFunction((wanted) => Array.from(document.querySelectorAll('#message button'))
-    .some((b) => b.textContent === wanted), {}, label);
-  await page.evaluate((wanted) => Array.from(document.querySelectorAll('#message button'))
-    .find((b) => b.textContent === wanted).click(), label);
+  await page.waitForFunction(
+    (wanted) => Array.from(document.querySelectorAll('#message button')).some((b) => b.textContent === wanted),
+    {},
+    label,
+  );
+  await page.evaluate(
+    (wanted) =>
+      /** @type {HTMLButtonElement[]} */ (Array.from(document.querySelectorAll('#message button')))
+        .find((b) => b.textContent === wanted)
+        .click(),
+    label,
+  );
 }
 
 // The keys that place bricks ([x, y, code] in order) from the cursor at (0, 0) with the eraser.
 function placing(bricks) {
   const keys = [];
-  let x = 0, y = 0, brush = 0;
+  let x = 0,
+    y = 0,
+    brush = 0;
   for (const [toX, toY, code] of bricks) {
     for (; brush < code; ++brush) keys.push({text: '+'});
     for (; brush > code; --brush) keys.push({text: '-'});
@@ -136,21 +150,51 @@ const span = (from, to, y, code, step = 1) => {
 };
 // A castle of the designer's four bricks (1 sandstone, 2 moss, 3 slate, 4 the tall tower):
 // battlements, a sandstone wall on slate, moss at its foot, a tower at each end.
-const CASTLE = [...span(5, 14, 5, 1, 2), ...span(5, 14, 6, 1), ...span(5, 14, 7, 1), ...span(5, 14, 8, 3),
-                ...span(5, 14, 9, 3), ...span(2, 17, 10, 2), [4, 4, 4], [4, 6, 4], [4, 8, 4],
-                [15, 4, 4], [15, 6, 4], [15, 8, 4]];
+const CASTLE = [
+  ...span(5, 14, 5, 1, 2),
+  ...span(5, 14, 6, 1),
+  ...span(5, 14, 7, 1),
+  ...span(5, 14, 8, 3),
+  ...span(5, 14, 9, 3),
+  ...span(2, 17, 10, 2),
+  [4, 4, 4],
+  [4, 6, 4],
+  [4, 8, 4],
+  [15, 4, 4],
+  [15, 6, 4],
+  [15, 8, 4],
+];
 // A keep: a stepped pyramid of slate and sandstone on moss.
-const KEEP = [...span(9, 10, 3, 4, 1), ...span(8, 11, 5, 1), ...span(7, 12, 6, 3), ...span(6, 13, 7, 1),
-              ...span(5, 14, 8, 3), ...span(4, 15, 9, 1), ...span(3, 16, 10, 2)];
+const KEEP = [
+  ...span(9, 10, 3, 4, 1),
+  ...span(8, 11, 5, 1),
+  ...span(7, 12, 6, 3),
+  ...span(6, 13, 7, 1),
+  ...span(5, 14, 8, 3),
+  ...span(4, 15, 9, 1),
+  ...span(3, 16, 10, 2),
+];
 
 async function samples(page, site) {
   await page.goto(site);
   await started(page);
   await settled(page);
-  await page.evaluate(() => { document.getElementById('close-help').click(); });
+  await page.evaluate(() => {
+    document.getElementById('close-help').click();
+  });
   await press(page, ['Shift+F2', {text: 'demo.lvl'}, 'Enter']);
-  await press(page, ['ArrowRight', 'ArrowDown', {text: '+'}, ' ', 'ArrowRight', {text: '+'}, ' ',
-                     'Shift+F1', {text: 'mine.lvl'}, 'Enter']);
+  await press(page, [
+    'ArrowRight',
+    'ArrowDown',
+    {text: '+'},
+    ' ',
+    'ArrowRight',
+    {text: '+'},
+    ' ',
+    'Shift+F1',
+    {text: 'mine.lvl'},
+    'Enter',
+  ]);
   await settled(page);
 }
 
@@ -158,12 +202,17 @@ async function ownLibrary(page, site) {
   await page.goto(site);
   await started(page);
   await settled(page);
-  await page.evaluate(() => { document.getElementById('close-help').click(); });
+  await page.evaluate(() => {
+    document.getElementById('close-help').click();
+  });
   await page.click('#new-library');
   await clickMessageButton(page, 'Empty the library');
   await page.waitForFunction(() => /library is empty/.test(document.getElementById('message').textContent));
   await page.evaluate(() => {
-    for (const name of window.brickyard.folder().list().map((f) => f.name)) {
+    for (const name of window.brickyard
+      .folder()
+      .list()
+      .map((f) => f.name)) {
       if (/\.lvl$/.test(name)) window.brickyard.folder().remove(name);
     }
   });
@@ -189,25 +238,40 @@ async function ownLibrary(page, site) {
   fs.rmSync(dir, {recursive: true});
 }
 
-const SIZES = [['', 1280, 800], ['-1920', 1920, 1080], ['-390', 390, 844]];
+/** @type {[string, number, number][]} */
+const SIZES = [
+  ['', 1280, 800],
+  ['-1920', 1920, 1080],
+  ['-390', 390, 844],
+];
 async function shoot(browser, site, engine) {
-  for (const [library, prepare] of [['', samples], ['-own', ownLibrary]]) {
+  /** @type {[string, (page: any, site: string) => Promise<void>][]} */
+  const libraries = [
+    ['', samples],
+    ['-own', ownLibrary],
+  ];
+  for (const [library, prepare] of libraries) {
     const context = await browser.createBrowserContext();
     const page = await context.newPage();
     page.on('dialog', (dialog) => dialog.accept());
     page.on('pageerror', (error) => console.error(`page error: ${error}`));
     await page.setViewport({width: 1280, height: 800});
     await prepare(page, site);
-    for (const [suffix, width, height] of engine === 'firefox' ? [['-firefox', 1280, 800]] : SIZES) {
+    for (const [suffix, width, height] of engine === 'firefox'
+      ? /** @type {[string, number, number][]} */ ([['-firefox', 1280, 800]])
+      : SIZES) {
       if (engine === 'firefox' && library !== '') break;
       // The phone as a phone: touch and no keyboard, which the page says.
-      await page.setViewport(width === 390 && engine !== 'firefox' ? {width, height, isMobile: true, hasTouch: true}
-                                                                    : {width, height});
+      await page.setViewport(
+        width === 390 && engine !== 'firefox' ? {width, height, isMobile: true, hasTouch: true} : {width, height},
+      );
       // (A change to touch reloads the page: the editor starts again on the saved folder.)
       if (width === 390 && engine !== 'firefox') {
         await started(page);
         await settled(page);
-        await page.evaluate(() => { document.getElementById('close-help').click(); });
+        await page.evaluate(() => {
+          document.getElementById('close-help').click();
+        });
       }
       await page.evaluate(() => window.scrollTo(0, 0));
       await sleep(400);
@@ -236,8 +300,11 @@ async function shoot(browser, site, engine) {
 const server = await serve(args.web);
 const site = `http://127.0.0.1:${server.address().port}/`;
 try {
-  const chrome = await puppeteer.launch({executablePath: args.chromium, headless: true,
-                                         args: ['--disable-gpu', '--no-first-run', '--no-sandbox']});
+  const chrome = await puppeteer.launch({
+    executablePath: args.chromium,
+    headless: true,
+    args: ['--disable-gpu', '--no-first-run', '--no-sandbox'],
+  });
   await shoot(chrome, site, 'chromium');
   await chrome.close();
   if (args.firefox !== 'none') {

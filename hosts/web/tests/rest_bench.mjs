@@ -38,8 +38,13 @@ const base = `http://127.0.0.1:${server.address().port}`;
 const browser = await chromium.launch({
   executablePath: args.chromium,
   headless: true,
-  args: ['--disable-gpu', '--no-first-run', '--disable-background-networking',
-         '--disable-component-update', '--disable-sync'],
+  args: [
+    '--disable-gpu',
+    '--no-first-run',
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+  ],
 });
 try {
   const context = await browser.newContext();
@@ -52,8 +57,9 @@ try {
   const page = await context.newPage();
   await page.goto(`${base}/`);
   // The intro over, the editor waits for keys.
-  await page.waitForFunction(() => window.brickyardStatus && window.brickyardStatus.presentations > 40,
-                             null, {timeout: 60000});
+  await page.waitForFunction(() => window.brickyardStatus && window.brickyardStatus.presentations > 40, null, {
+    timeout: 60000,
+  });
   await page.waitForTimeout(1000);
   const pageShare = await share(page);
   console.log(JSON.stringify({page: pageShare, bare: bareShare, ratio: pageShare / bareShare}));

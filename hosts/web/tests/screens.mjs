@@ -5,7 +5,9 @@ import zlib from 'node:zlib';
 // ---- The headless host's screenshots: 8-bit RGB PNG, not interlaced ----
 export function readPngRgb(file) {
   const bytes = fs.readFileSync(file);
-  let offset = 8, width = 0, height = 0;
+  let offset = 8,
+    width = 0,
+    height = 0;
   const idat = [];
   while (offset < bytes.length) {
     const length = bytes.readUInt32BE(offset);
@@ -34,10 +36,13 @@ export function readPngRgb(file) {
       else if (filter === 2) predicted = b;
       else if (filter === 3) predicted = (a + b) >> 1;
       else if (filter === 4) {
-        const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        const p = a + b - c,
+          pa = Math.abs(p - a),
+          pb = Math.abs(p - b),
+          pc = Math.abs(p - c);
         predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
       }
-      rgb[y * stride + i] = (line[i] + predicted) & 0xFF;
+      rgb[y * stride + i] = (line[i] + predicted) & 0xff;
     }
   }
   return {width, height, rgb};
@@ -46,14 +51,17 @@ export function readPngRgb(file) {
 // Pixels of have (RGBA, area's size) that differ from want (a screenshot) in area: the count
 // and the first.
 export function differences(have, want, area) {
-  let wrong = 0, first = null;
+  let wrong = 0,
+    first = null;
   for (let y = 0; y < area.height; ++y) {
     for (let x = 0; x < area.width; ++x) {
-      const h = (y * area.width + x) * 4, w = ((area.y + y) * want.width + area.x + x) * 3;
+      const h = (y * area.width + x) * 4,
+        w = ((area.y + y) * want.width + area.x + x) * 3;
       if (have[h] !== want.rgb[w] || have[h + 1] !== want.rgb[w + 1] || have[h + 2] !== want.rgb[w + 2]) {
         if (first === null) {
-          first = `(${area.x + x}, ${area.y + y}): canvas ${have.subarray(h, h + 3).join(',')}, ` +
-                  `headless ${want.rgb.subarray(w, w + 3).join(',')}`;
+          first =
+            `(${area.x + x}, ${area.y + y}): canvas ${have.subarray(h, h + 3).join(',')}, ` +
+            `headless ${want.rgb.subarray(w, w + 3).join(',')}`;
         }
         ++wrong;
       }
@@ -61,4 +69,3 @@ export function differences(have, want, area) {
   }
   return {wrong, first};
 }
-
