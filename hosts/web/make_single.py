@@ -89,7 +89,7 @@ def main(index, folder, output, loader, files, licences):
     # the header says where the manual is instead.
     html, links = re.subn(r'<a id="manual-link" [^>]*>Manual</a>',
                           '<span id="manual-link">The manual comes with the Windows zip, the Debian '
-                          "package (/usr/share/doc/brickyard/manual) and the served page.</span>", html)
+                          "package (in /usr/share/doc/brickyard/manual) and the served page.</span>", html)
     if links != 1:
         sys.exit('make_single.py: the page has no manual link to replace')
     if re.search(r'<(script|link)[^>]+(src|href)="(?!data:)', html):
