@@ -1,4 +1,4 @@
-# Cross build for 64-bit Windows with Debian's MinGW-w64 (package mingw-w64):
+# Cross build for 64-bit Windows with Debian's MinGW-w64 (g++-mingw-w64-x86-64-posix):
 #   cmake -S . -B build/windows/release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
 # Libraries come only from BRICKYARD_WINDOWS_DIR/deps (SDL2, libpng and GoogleTest that
 # scripts/windows-deps cross-built) and the MinGW-w64 tree (zlib from libz-mingw-w64-dev).

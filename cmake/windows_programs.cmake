@@ -21,5 +21,8 @@ function(brickyard_windows_programs)
   brickyard_collect_executables(${PROJECT_SOURCE_DIR} programs)
   foreach(program ${programs})
     target_sources(${program} PRIVATE ${PROJECT_SOURCE_DIR}/windows/manifest.rc)
+    # windres tells no dependencies: a changed manifest builds the resource again.
+    set_source_files_properties(${PROJECT_SOURCE_DIR}/windows/manifest.rc TARGET_DIRECTORY
+      ${program} PROPERTIES OBJECT_DEPENDS ${PROJECT_SOURCE_DIR}/windows/brickyard.manifest)
   endforeach()
 endfunction()

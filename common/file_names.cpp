@@ -69,13 +69,26 @@ bool KeepsPart(const std::wstring& part) {
   return !IsDeviceName(part);
 }
 
+bool HasDrive(const std::wstring& wide, size_t at) {
+  return wide.size() >= at + 2 && wide[at + 1] == L':' &&
+         ((wide[at] >= L'A' && wide[at] <= L'Z') || (wide[at] >= L'a' && wide[at] <= L'z'));
+}
+
 bool KeepsName(const std::wstring& wide) {
   size_t start = 0;
-  // A drive: "C:" alone, or before the first separator.
-  if (wide.size() >= 2 && wide[1] == L':' &&
-      ((wide[0] >= L'A' && wide[0] <= L'Z') || (wide[0] >= L'a' && wide[0] <= L'z'))) {
-    start = 2;
+  // A long name, "\\?\" before a drive or "UNC\" and a share: the rest as any name. Device
+  // names ("\\.\") open no file.
+  if (wide.compare(0, 4, L"\\\\?\\") == 0) {
+    if (wide.compare(4, 4, L"UNC\\") == 0) {
+      start = 8;
+    } else if (HasDrive(wide, 4)) {
+      start = 4;
+    } else {
+      return false;
+    }
   }
+  // A drive: "C:" alone, or before the first separator.
+  if (HasDrive(wide, start)) start += 2;
   while (start <= wide.size()) {
     size_t end = wide.find_first_of(L"/\\", start);
     if (end == std::wstring::npos) end = wide.size();

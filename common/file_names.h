@@ -9,7 +9,8 @@
 
 // The UTF-16 name Windows is to open for bytes; false, with *wide empty, for a name Windows
 // would silently change or cannot hold: a part ending in a dot or a space, a character of
-// <>:"|?* or below 32 (a drive's "C:" at the start is a drive), a reserved device name (CON,
+// <>:"|?* or below 32 (a drive's "C:" at the start is a drive, and a long name's "\\?\" before
+// a drive or "UNC\" its prefix), a reserved device name (CON,
 // PRN, AUX, NUL, COM1-9, LPT1-9, CONIN$, CONOUT$, with or without an extension). Parts are
 // separated by / or \; "." and ".." are the folders they always are.
 bool WindowsNameFromBytes(const std::string& bytes, std::wstring* wide);

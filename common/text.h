@@ -19,6 +19,10 @@ Utf8Character DecodeUtf8At(const std::string& bytes, size_t at);
 enum class TextKeeps {
   kAllButControls,  // all but 0..31 and 127: a message quoting what the user gave, on one line
   kUtf8,            // 32..126 and whole UTF-8 characters: a status line that shows any name
-  kAsciiGraphics,   // 33..126 but the backslash: a name shown so that it reads back exactly
+  // 32..126 and, in text that is UTF-8 throughout, its characters, else each byte above 127
+  // as its code page 437 character, as Windows reads a name's bytes (file_names.h): a name
+  // typed on the prompt shown as it was typed
+  kUtf8ElseCodePage437,
+  kAsciiGraphics,  // 33..126 but the backslash: a name shown so that it reads back exactly
 };
 std::string EscapedText(const std::string& bytes, TextKeeps keeps);

@@ -2,11 +2,9 @@
 #include "editor_library.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstring>
 
 #include "app/app.h"
@@ -14,10 +12,11 @@
 #include "display/display.h"
 #include "editor/editor.h"
 #include "palette/palette.h"
+#include "paths.h"
 #include "platform/pc/machine.h"
 
 bool EnterLibraryFolder(const std::string& folder, std::string* error) {
-  if (chdir(folder.c_str()) != 0) {
+  if (!ChangeFolder(folder)) {
     // Windows' C library says "Invalid argument" of a file: say what it is, as Linux does.
     int code = errno;
     struct stat info;
@@ -65,13 +64,6 @@ void StartEditorLibrary() {
   ClearFrame();
 }
 
-std::string AbsolutePath(const std::string& path) {
-  if (path.empty() || path[0] == '/') return path;
-  char here[PATH_MAX];
-  if (getcwd(here, sizeof here) == nullptr) return path;
-  return std::string(here) + "/" + path;
-}
-
 int PixelsInOtherColours(const std::string& bytes, const BrickFileFacts& facts, uint16_t entry) {
   const uint32_t offset = entry & 0xFFFEu;
   const int pixels = facts.rows * 32;
@@ -96,13 +88,11 @@ std::string LibraryFolder(const std::string& given, const std::vector<std::strin
   std::vector<std::string> tried;
   looked->clear();
   for (const std::string& level : levels) {
-    const size_t slash = level.rfind('/');
-    if (slash == std::string::npos) continue;  // the current folder, looked at last
-    const std::string folder = slash == 0 ? "/" : level.substr(0, slash);
+    const std::string folder = FolderOfPath(level, kPathSystem);
+    if (folder.empty()) continue;  // the current folder, looked at last
     if (folder == "." || std::find(tried.begin(), tried.end(), folder) != tried.end()) continue;
     tried.push_back(folder);
-    struct stat info;
-    if (stat(ListPathIn(folder).c_str(), &info) == 0 && S_ISREG(info.st_mode)) return folder;
+    if (IsRegularFile(ListPathIn(folder))) return folder;
     const std::string what = WhatIsNotAList(ListPathIn(folder));
     *looked += folder + " (beside " + level +
                (what.empty() ? "" : ", where Bricks.lst is " + what) + ") and ";
@@ -112,6 +102,5 @@ std::string LibraryFolder(const std::string& given, const std::vector<std::strin
 }
 
 std::string ListPathIn(const std::string& folder) {
-  if (folder == ".") return "Bricks.lst";
-  return folder.back() == '/' ? folder + "Bricks.lst" : folder + "/Bricks.lst";
+  return PathInFolder(folder, "Bricks.lst", kPathSystem);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "brick_files.h"
+#include "paths.h"  // AbsolutePath, for the commands that change folder
 
 // Changes the current folder to folder, where the list reader and the loader look for
 // "Bricks.lst" and its bitmaps. False with a one-line reason.
@@ -20,8 +21,6 @@ std::string NoListText(const std::string& looked);
 // default palette, InitEditor (grid and brick count cleared, "Bricks.lst" loaded, editor
 // state and prompt reset), palette uploaded, frame cleared.
 void StartEditorLibrary();
-// A path that stays valid when the current folder changes.
-std::string AbsolutePath(const std::string& path);
 // Pixels of a loaded brick (its BrickTable entry) whose palette colour lies farther from
 // its file's colour than colour matching allows; facts must describe a picture the loader
 // reads whole (pictureKnown).

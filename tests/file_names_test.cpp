@@ -34,6 +34,10 @@ TEST(WindowsNameTest, BytesBecomeUtf16ByTheirEncoding) {
       {"a dot inside a name", "one.two.lvl", L"one.two.lvl"},
       {"a device name as part of a longer one", "console.lvl", L"console.lvl"},
       {"COM0 is no device", "COM0", L"COM0"},
+      {"a long name's prefix before a drive", "\\\\?\\C:\\lv\\one.lvl", L"\\\\?\\C:\\lv\\one.lvl"},
+      {"a long name's prefix before a share", "\\\\?\\UNC\\srv\\s\\one.lvl",
+       L"\\\\?\\UNC\\srv\\s\\one.lvl"},
+      {"a share", "\\\\srv\\s\\one.lvl", L"\\\\srv\\s\\one.lvl"},
   };
   for (const auto& c : cases) {
     std::wstring wide;
@@ -44,11 +48,42 @@ TEST(WindowsNameTest, BytesBecomeUtf16ByTheirEncoding) {
 
 TEST(WindowsNameTest, NamesWindowsWouldChangeOrCannotHoldAreRefused) {
   const char* refused[] = {
-      "",        "level.", "level ",  "dir./one.lvl", "dir /one.lvl", "a<b",
-      "a>b",     "ab:c",   "a\"b",    "a|b",          "a?b",          "a*b",
-      "a\tb",    "NUL",    "nul",     "NUL.lvl",      "nul .lvl",     "CON",
-      "con.txt", "PRN",    "AUX",     "COM1",         "com9.lvl",     "LPT1",
-      "lpt9",    "CONIN$", "CONOUT$", "levels/NUL",   "C:NUL",        "COM\xC2\xB9",
+      "",
+      "level.",
+      "level ",
+      "dir./one.lvl",
+      "dir /one.lvl",
+      "a<b",
+      "a>b",
+      "ab:c",
+      "a\"b",
+      "a|b",
+      "a?b",
+      "a*b",
+      "a\tb",
+      "NUL",
+      "nul",
+      "NUL.lvl",
+      "nul .lvl",
+      "CON",
+      "con.txt",
+      "PRN",
+      "AUX",
+      "COM1",
+      "com9.lvl",
+      "LPT1",
+      "lpt9",
+      "CONIN$",
+      "CONOUT$",
+      "levels/NUL",
+      "C:NUL",
+      "COM\xC2\xB9",
+      // A device's namespace, a long name with no drive or share, its parts still checked.
+      "\\\\.\\COM1",
+      "\\\\.\\C:\\x.lvl",
+      "\\\\?\\x.lvl",
+      "\\\\?\\C:\\a?b",
+      "\\\\?\\C:\\NUL",
   };
   for (const char* name : refused) {
     std::wstring wide = L"left over";

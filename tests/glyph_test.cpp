@@ -1,5 +1,6 @@
-// Glyphs and numbers: font bits to frame bytes, the page pair they mark, the unknown
-// character above 127, DigitsDrawn, and cells that would leave the frame.
+// Glyphs and numbers: font bits to frame bytes, the page pair they mark, the characters above
+// 127 from the table interrupt vector 1Fh points at, DigitsDrawn, and cells that would leave
+// the frame.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -18,16 +19,20 @@ namespace {
 
 constexpr uint8_t kColour = 9;
 
-// The box drawn for codes 128..255.
-const char* const kUnknown[8] = {"#######.", "#.....#.", "#.....#.", "#.....#.",
-                                 "#.....#.", "#.....#.", "#######.", "........"};
-
 bool RomBit(uint8_t code, int column, int row) {
   return ((FarPointer(kRomFont8x8)[code * 8 + row] << column) & 0x80) != 0;
 }
 
+// Codes 128..255: the table at the far address in interrupt vector 1Fh (offset, segment).
+bool UpperBit(uint8_t code, int column, int row) {
+  const uint8_t* vector = FarPointer(kInt1FVector);
+  const uint32_t table = static_cast<uint32_t>(vector[2] | vector[3] << 8) << 16 |
+                         static_cast<uint32_t>(vector[0] | vector[1] << 8);
+  return ((FarPointer(table)[(code - 128) * 8 + row] << column) & 0x80) != 0;
+}
+
 bool GlyphBit(uint8_t code, int column, int row) {
-  return code < 128 ? RomBit(code, column, row) : kUnknown[row][column] == '#';
+  return code < 128 ? RomBit(code, column, row) : UpperBit(code, column, row);
 }
 
 struct Text {
@@ -101,11 +106,17 @@ TEST_F(GlyphTest, SecondColourReplacesOnlyTheSetBits) {
 }
 
 // Glyphs come from the ROM at F000:FA6E, and codes above 127 never read past its 1024
-// bytes: here those bytes are poisoned, and the ROM's 'A' is replaced by a full block.
+// bytes but from their own table: here the bytes past the ROM's are poisoned, the ROM's 'A'
+// is replaced by a full block, and the upper table's first character (128) by an empty box.
 TEST_F(GlyphTest, GlyphsReadTheRomAndNeverBeyondIt) {
   uint8_t* rom = FarPointer(kRomFont8x8);
   for (int i = 1024; i < (1 << 20) - 0xFFA6E; ++i) rom[i] = 0xFF;  // up to the 1 MiB end
   for (int row = 0; row < 8; ++row) rom['A' * 8 + row] = 0xFF;
+  const uint8_t* vector = FarPointer(kInt1FVector);
+  uint8_t* upper = FarPointer(static_cast<uint32_t>(vector[2] | vector[3] << 8) << 16 |
+                              static_cast<uint32_t>(vector[0] | vector[1] << 8));
+  const uint8_t box[8] = {0xFE, 0x82, 0x82, 0x82, 0x82, 0x82, 0xFE, 0x00};
+  for (int row = 0; row < 8; ++row) upper[row] = box[row];
   const std::vector<Text> texts = {
       {0, 40, std::string("A") + char(128) + char(129) + char(200) + char(255), kColour}};
   for (size_t i = 0; i < texts[0].characters.size(); ++i) {

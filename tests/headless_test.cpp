@@ -7,6 +7,7 @@
 
 #include "machine.h"
 #include "path_bytes.h"
+#include "paths.h"
 #include "script.h"
 
 namespace {
@@ -130,8 +131,10 @@ TEST(HeadlessTest, UnwrittenShotsAndTracesEndWithStatusOne) {
   } cases[] = {
       {{"-C", folder, "--keys", "shot /nonexistent/a.png", "--write-outside-folder"},
        "brickyard-headless: cannot write screenshot /nonexistent/a.png\n"},
-      {{"-C", folder, "--keys", "esc", "--trace", "/nonexistent/t.json", "--write-outside-folder"},
-       "brickyard-headless: cannot write trace /nonexistent/t.json\n"},
+      // Said by the path it was to be written to (on Windows "/..." is on the current drive).
+      {{"-C", folder, "--keys", "esc", "--trace", folder + "/missing/t.json",
+        "--write-outside-folder"},
+       "brickyard-headless: cannot write trace " + AbsolutePath(folder + "/missing/t.json") + "\n"},
   };
   for (const auto& c : cases) {
     const HeadlessRun run = RunHeadless(c.arguments);

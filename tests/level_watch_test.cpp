@@ -212,7 +212,7 @@ TEST_F(LevelWatchTest, TheStatusLineSaysWhereTheDesignerIs) {
        "new level (unsaved) in /home/me/levels · (31,0) · columns 12–31 of 32 · brush 1: a.bmp"},
       {"the save prompt open, a name typed (é as code page 437 types it)",
        [](EditorView* v) { Typed(v, PromptMode::kSave, "caf\x82.lvl"); },
-       "new level in /home/me/levels · (0,0) · columns 0–19 of 32 · eraser · Save: caf\\x82.lvl"},
+       "new level in /home/me/levels · (0,0) · columns 0–19 of 32 · eraser · Save: café.lvl"},
       {"the load prompt just opened", [](EditorView* v) { Typed(v, PromptMode::kLoad, ""); },
        "new level in /home/me/levels · (0,0) · columns 0–19 of 32 · eraser · Load:"},
       {"a brush beyond the names the list holds",
@@ -269,12 +269,15 @@ TEST_F(LevelWatchTest, TheStatusChangesOnlyWithWhatItShows) {
   }
 }
 
-TEST(ShownText, KeepsUtf8AndShowsOtherBytesAsHex) {
+TEST(ShownText, KeepsUtf8AndReadsOtherBytesAsCodePage437) {
   EXPECT_EQ(ShownText("/home/jos\xC3\xA9/levels"), "/home/jos\xC3\xA9/levels");
-  EXPECT_EQ(ShownText("caf\x82"), "caf\\x82");
+  EXPECT_EQ(ShownText("for\x88t.lvl"), "for\xC3\xAAt.lvl") << "as the prompt typed it";
+  EXPECT_EQ(ShownText("caf\x82 \xDB\xFE"), "caf\xC3\xA9 \xE2\x96\x88\xE2\x96\xA0");
   EXPECT_EQ(ShownText("a\nb\x7F"), "a\\x0Ab\\x7F");
-  EXPECT_EQ(ShownText("\xE2\x80"), "\\xE2\\x80") << "a character cut short";
-  EXPECT_EQ(ShownText("\xC0\xAF"), "\\xC0\\xAF") << "an overlong form";
+  EXPECT_EQ(ShownText("\xE2\x80"), "\xCE\x93\xC3\x87") << "a character cut short";
+  EXPECT_EQ(ShownText("\xC0\xAF"), "\xE2\x94\x94\xC2\xBB") << "an overlong form";
+  EXPECT_EQ(ShownText("\xC3\xA9\x82"), "\xE2\x94\x9C\xE2\x8C\x90\xC3\xA9")
+      << "one stray byte makes the whole text code page 437";
 }
 
 // Another editor or program changes the file last saved: the level counts as unsaved, the

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "draw/draw.h"
 #include "machine.h"
 #include "platform/pc/machine.h"
+#include "platform/pc_services.h"
 #include "png_file.h"
 
 namespace {
@@ -40,23 +42,42 @@ TEST_F(RomFontTest, PrintableCharactersAreVisibleAndDistinct) {
     place(code, &x, &y);
     DrawGlyph(static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<uint8_t>(code), 15);
   }
+  // The upper half is code page 437's; the box drawings' vertical line (179) is the bar (124),
+  // as it must be to join the box drawings above and below it.
   std::set<uint64_t> seen;
   int x, y;
-  place(128, &x, &y);
-  const uint64_t unknown = Cell(x, y, 15);
-  EXPECT_NE(unknown, 0u);
-  for (int code = 33; code <= 126; ++code) {
+  for (int code = 33; code <= 254; ++code) {
+    if (code == 127 || code == 179) continue;
     place(code, &x, &y);
     const uint64_t cell = Cell(x, y, 15);
     EXPECT_NE(cell, 0u) << "character " << code << " is blank";
-    EXPECT_NE(cell, unknown) << "character " << code << " looks like the unknown character";
     EXPECT_TRUE(seen.insert(cell).second) << "character " << code << " repeats an earlier one";
   }
-  place(32, &x, &y);
-  EXPECT_EQ(Cell(x, y, 15), 0u) << "the space is not blank";
-  for (int code = 129; code < 256; ++code) {
+  int bar, barY;
+  place(124, &bar, &barY);
+  place(179, &x, &y);
+  EXPECT_EQ(Cell(x, y, 15), Cell(bar, barY, 15));
+  for (int code : {32, 255}) {
     place(code, &x, &y);
-    EXPECT_EQ(Cell(x, y, 15), unknown) << "character " << code;
+    EXPECT_EQ(Cell(x, y, 15), 0u) << "the space " << code << " is not blank";
+  }
+}
+
+// Without the table of characters 128..255 (interrupt vector 1Fh at 0000:0000), each of them is
+// the same hollow box, unlike every character of the ROM's table.
+TEST_F(RomFontTest, WithoutTheUpperTableEveryHighCodeIsTheHollowBox) {
+  std::memset(FarPointer(kInt1FVector), 0, 4);
+  std::set<uint64_t> lower;
+  for (int code = 0; code < 128; ++code) {
+    DrawGlyph(static_cast<int16_t>(16 * (code % 32)), static_cast<int16_t>(16 * (code / 32)),
+              static_cast<uint8_t>(code), 15);
+    lower.insert(Cell(16 * (code % 32), 16 * (code / 32), 15));
+  }
+  for (int code = 128; code < 256; ++code) {
+    const int x = 16 * (code % 32), y = 16 * (code / 32);
+    DrawGlyph(static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<uint8_t>(code), 15);
+    EXPECT_EQ(Cell(x, y, 15), 0xFE8282828282FE00u) << code;  // the box, row by row
+    EXPECT_EQ(lower.count(Cell(x, y, 15)), 0u) << code;
   }
 }
 

@@ -4,7 +4,9 @@
 # web-dist zip in headless Chromium against the headless host and the level tool on the
 # same folder (hosts/web/tests/browser_test.mjs says what it checks), then the page in one
 # file from the disk in Chromium and Firefox, and a disk folder in Chromium
-# (hosts/web/tests/engines_test.mjs).
+# (hosts/web/tests/engines_test.mjs), and where the page keeps work: an earlier version's
+# folder, two tabs at once, a load over an unsaved level, Chromium killed
+# (hosts/web/tests/storage_test.mjs).
 #   tests/web_browser.sh BUILD_DIR SOURCE_DIR   (BUILD_DIR holds brickyard-headless and
 #                                                brickyard-level)
 set -euo pipefail
@@ -120,3 +122,6 @@ node "$top/hosts/web/tests/browser_test.mjs" --web "${site[0]}" --chromium "$chr
 # Two engines: the page in one file from the disk, PNG bricks, the disk folder.
 node "$top/hosts/web/tests/engines_test.mjs" --single "$work/download/$(basename "${singles[0]}")" \
   --site "${site[0]}" --chromium "$chromium" --firefox "$firefox" --expected "$work" --fixtures "$fixtures"
+
+# Where the page keeps work: the folder stored file by file, two tabs, the browser killed.
+node "$top/hosts/web/tests/storage_test.mjs" --web "${site[0]}" --chromium "$chromium"

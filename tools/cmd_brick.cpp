@@ -12,10 +12,7 @@
 
 namespace {
 
-std::string BaseName(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+std::string BaseName(const std::string& path) { return NameOfPath(path, kPathSystem); }
 
 // Where the bitmap for png goes: -o, or -d DIR with the PNG's own name, or beside it.
 std::string OutputFor(const ToolOptions& options, const std::string& png) {
@@ -23,15 +20,14 @@ std::string OutputFor(const ToolOptions& options, const std::string& png) {
   const std::string name =
       ReplaceExtension(options.directory.empty() ? png : BaseName(png), ".bmp");
   if (options.directory.empty()) return name;
-  const std::string& dir = options.directory;
-  return dir.back() == '/' ? dir + name : dir + "/" + name;
+  return PathInFolder(options.directory, name, kPathSystem);
 }
 
 // One PNG: false with what is wrong, and nothing written; *kind the brick's, as the
 // loader will take it.
 bool MakeBrick(const std::string& pngPath, const std::string& outPath, std::string* kind,
                std::string* error) {
-  if (AbsolutePath(outPath) == AbsolutePath(pngPath)) {
+  if (SamePlace(outPath, pngPath)) {
     *error = "the bitmap would replace the picture; give -o OUT.bmp or -d DIR";
     return false;
   }

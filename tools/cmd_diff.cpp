@@ -31,7 +31,7 @@ int RunDiff(const ToolOptions& options, std::string* error) {
   std::string outPath;
   if (!options.output.empty()) {
     outPath = AbsolutePath(options.output);
-    if (outPath == AbsolutePath(options.inputs[0]) || outPath == AbsolutePath(options.inputs[1])) {
+    if (SamePlace(outPath, options.inputs[0]) || SamePlace(outPath, options.inputs[1])) {
       *error = "the picture would replace the level " + options.output;
       return 2;
     }

@@ -9,6 +9,7 @@
 #include "brick_files.h"
 #include "file_names.h"
 #include "level_tool.h"
+#include "paths.h"
 
 namespace {
 
@@ -82,8 +83,7 @@ int RunList(const ToolOptions& options, std::string* error) {
   if (!WriteFileAtomically(outPath, bytes, error)) return 2;
   // The editor reads the names from its own folder, the list's; a name with no file there
   // will show as a blank brick. Said, not refused: the bitmap may come later.
-  const size_t slash = outPath.rfind('/');
-  const std::string folder = slash == std::string::npos ? "" : outPath.substr(0, slash + 1);
+  const std::string folder = FolderOfPath(outPath, kPathSystem);
   for (size_t i = 0; i < options.inputs.size(); ++i) {
     const std::string& name = options.inputs[i];
     std::printf("%zu %s\n", codesBefore + i + 1, PrintableName(name).c_str());
@@ -97,7 +97,7 @@ int RunList(const ToolOptions& options, std::string* error) {
       break;
     }
     struct stat info;
-    const std::string path = name[0] == '/' ? name : folder + name;
+    const std::string path = PathFrom(folder, name, kPathSystem);
     if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
       std::fprintf(stderr, "brickyard-level: note: no file %s beside %s yet\n",
                    PrintableName(name).c_str(), outPath.c_str());

@@ -17,7 +17,7 @@ int RunPack(const ToolOptions& options, std::string* error) {
   }
   const std::string outPath =
       options.output.empty() ? ReplaceExtension(textPath, ".lvl") : options.output;
-  if (!fromInput && AbsolutePath(outPath) == AbsolutePath(textPath)) {
+  if (!fromInput && SamePlace(outPath, textPath)) {
     *error = "the level would replace its text " + textPath + "; give -o LEVEL";
     return 2;
   }

@@ -13,7 +13,7 @@ int RunRender(const ToolOptions& options, std::string* error) {
   LevelBytes level;
   if (!ReadLevelFile(levelPath, &level, error)) return 2;
   const std::string outPath = AbsolutePath(outName);
-  if (outPath == AbsolutePath(levelPath)) {
+  if (SamePlace(outPath, levelPath)) {
     *error = "the picture would replace the level " + levelPath + "; give -o OUT.png";
     return 2;
   }

@@ -4,6 +4,7 @@
 
 #include "level_tool.h"
 #include "one_line.h"
+#include "paths.h"
 
 const char kToolUsage[] =
     "usage: brickyard-level render LEVEL [-C DIR] [-o OUT.png] [--scale N] [--grid] [--quiet]\n"
@@ -173,9 +174,8 @@ bool ParseToolOptions(const std::vector<std::string>& arguments, ToolOptions* op
 }
 
 std::string ReplaceExtension(const std::string& path, const std::string& extension) {
-  const size_t slash = path.rfind('/');
   const size_t dot = path.rfind('.');
-  const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  const size_t nameStart = path.size() - NameOfPath(path, kPathSystem).size();
   if (dot != std::string::npos && dot > nameStart) return path.substr(0, dot) + extension;
   return path + extension;
 }

@@ -7,13 +7,15 @@
 
 #include "platform/pc/machine.h"
 
-// Window: 640 x 480 shown at a whole-number scale, nearest neighbour, aspect kept.
+// Window: 640 x 480 shown at a whole-number scale, nearest neighbour, aspect kept (with fill,
+// at any scale, kept sharp); scale 0 chooses the one that fits the display (window_scale.h).
 // main opens it before the program starts; the program's switch to text mode closes it.
-bool OpenWindow(int scale, bool fullScreen, std::string* error);
+bool OpenWindow(int scale, bool fullScreen, bool fill, std::string* error);
 bool WindowOpen();
 SDL_Window* SdlWindow();  // the window while it is open, else nullptr
 void ShowPicture();       // the virtual PC's visible image, when it changed
-void RepaintWindow();     // the last picture again, after the window was exposed or resized
+void RepaintWindow();     // the last picture again, after the window was exposed
+void WindowResized();     // held at the whole picture's size, the picture fitted again
 void ToggleFullScreen();
 void CloseWindow();
 int RefreshRateHz();  // of the window's display; 0 when it does not say

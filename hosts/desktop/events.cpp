@@ -132,9 +132,9 @@ void HandleEvent(const SDL_Event& event) {
     if (!PressClaimed) Text(event.text.text);
   } else if (event.type == SDL_SYSWMEVENT) {
     HandleSystemEvent(event);
-  } else if (event.type == SDL_WINDOWEVENT &&
-             (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-              event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+  } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+    WindowResized();
+  } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
     RepaintWindow();
   }
 }

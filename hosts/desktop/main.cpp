@@ -1,6 +1,4 @@
 // brickyard: the whole program on the virtual PC, in a window, with the real keyboard.
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -14,6 +12,7 @@
 #include "level_folder.h"
 #include "library_problems.h"
 #include "path_bytes.h"
+#include "paths.h"
 #include "platform/pc/machine.h"
 #include "standard_streams.h"
 #include "user_messages.h"
@@ -33,14 +32,17 @@ extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 namespace {
 
 const char kUsage[] =
-    "usage: brickyard [-C DIR] [PLACE] [--new DIR] [--scale N] [--fullscreen] [--fast]\n"
+    "usage: brickyard [-C DIR] [PLACE] [--new DIR] [--scale N] [--fullscreen] [--fill] [--fast]\n"
     "  -C DIR        work in DIR: Bricks.lst, bitmaps and levels are read and saved there\n"
     "  PLACE         a folder to work in, or a level to open: the editor works in its folder\n"
     "                and types its load (Shift+F2, the name, Enter); taken from DIR with -C\n"
     "  --new DIR     make DIR (new, or an empty folder) with a copy of the sample library,\n"
     "                then work there\n"
-    "  --scale N     show each PC pixel as N x N screen pixels (default 2 where it fits, else 1)\n"
+    "  --scale N     show each PC pixel as N x N screen pixels (default 2, more on a dense\n"
+    "                display, as much as fits the screen)\n"
     "  --fullscreen  start full screen (Alt+Enter switches at any time)\n"
+    "  --fill        fill the full screen or window at any scale, PC pixels kept sharp\n"
+    "                (default: the largest whole-number scale that fits)\n"
     "  --fast        run the virtual PC unpaced, as fast as it goes\n"
     "  --version     the program's name and version\n"
     "  --help        this text\n"
@@ -74,8 +76,8 @@ bool FolderOf(const std::string& place, std::string* folder) {
   if (std::filesystem::is_directory(status)) {
     *folder = place;
   } else {
-    const std::filesystem::path parent = path.parent_path();
-    *folder = parent.empty() ? "." : BytesFromPath(parent);
+    const std::string parent = FolderOfPath(place, kPathSystem);
+    *folder = parent.empty() ? "." : parent;
   }
   return true;
 }
@@ -130,7 +132,7 @@ int main(int argc, char** argv) {
   std::string directory, newFolder, place;
   bool makeFolder = false;
   int scale = 0;  // 0: chosen to fit the screen
-  bool fullScreen = false, fast = false;
+  bool fullScreen = false, fill = false, fast = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -143,6 +145,8 @@ int main(int argc, char** argv) {
     }
     if (arg == "--fullscreen") {
       fullScreen = true;
+    } else if (arg == "--fill") {
+      fill = true;
     } else if (arg == "--fast") {
       fast = true;
     } else if (arg == "-C" || arg == "--new" || arg == "--scale") {
@@ -183,21 +187,22 @@ int main(int argc, char** argv) {
     directory = newFolder;
   }
   if (directory.empty() && !HasBrickList()) UseDefaultFolder(&directory);
-  if (!directory.empty() && chdir(directory.c_str()) != 0) {
+  if (!directory.empty() && !ChangeFolder(directory)) {
     return Usage("cannot change to folder " + directory);
   }
   // The editor starts with no bricks and says nothing: tell the designer why, and how to
   // start from the samples.
   if (!HasBrickList()) {
-    char cwd[4096];
-    const char* in = getcwd(cwd, sizeof cwd) != nullptr ? cwd : "this folder";
-    TellUser(std::string("brickyard: the brick library is empty (no Bricks.lst in ") + in +
-             "); brickyard --new DIR makes a level folder from the samples");
+    std::string text = "brickyard: the brick library is empty (no Bricks.lst in ";
+    const std::string in = CurrentFolder();
+    text += in.empty() ? "this folder" : in;
+    text += "); brickyard --new DIR makes a level folder from the samples";
+    TellUser(text);
   }
   CheckLibraryAtStart();
   if (!level.empty()) OpenLevelOnceUp(level);
-  char here[4096];
-  const std::string folder = getcwd(here, sizeof here) != nullptr ? here : ".";
+  const std::string here = CurrentFolder();
+  const std::string folder = here.empty() ? std::string(".") : here;
   // Before the display: a start that finds none still keeps what an editor that ended left.
   RecoverDraftsAtStart(folder);
 
@@ -206,13 +211,15 @@ int main(int argc, char** argv) {
   // SDL would turn SIGINT and SIGTERM into a quit event, and leave SIGHUP to end the
   // process with the level; the host notes them itself (signals_posix.cpp, signals_windows.cpp).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Windows: each display's own pixels, as the manifest declares, never a stretched bitmap.
+  SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
   CatchQuitSignals();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     const bool named = HasVariable("DISPLAY") || HasVariable("WAYLAND_DISPLAY");
     return NoDisplay(named ? SDL_GetError() : "DISPLAY is not set");
   }
   std::string error;
-  if (!OpenWindow(scale, fullScreen, &error)) {
+  if (!OpenWindow(scale, fullScreen, fill, &error)) {
     TellUser("brickyard: cannot open a window: " + error);
     SDL_Quit();
     return kNoDisplay;

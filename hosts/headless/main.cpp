@@ -1,6 +1,5 @@
 // brickyard-headless: the whole program on the virtual PC, keys from a script,
 // screenshots on request, the service counters at exit.
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +19,7 @@
 #include "inside_folder.h"
 #include "one_line.h"
 #include "path_bytes.h"
+#include "paths.h"
 #include "platform/pc/machine.h"
 #include "png_file.h"
 #include "script.h"
@@ -139,7 +139,7 @@ bool WriteAnywhere = false;
 std::string WorkingFolder;
 
 void TakeShot(const std::string& path) {
-  if (!WriteAnywhere && !IsInsideFolder(WorkingFolder, path)) {
+  if (!WriteAnywhere && !IsInsideFolder(WorkingFolder, ShortPathForm(path, kPathSystem))) {
     std::fprintf(stderr,
                  "brickyard-headless: screenshot %s is outside the folder the script works in "
                  "(--write-outside-folder allows it)\n",
@@ -218,15 +218,8 @@ int Usage(const std::string& message) {
 
 // The current folder by the programs' byte names (UTF-8 on Windows, whatever its code page).
 std::string Here() {
-  std::error_code ec;
-  const std::filesystem::path here = std::filesystem::current_path(ec);
-  return ec ? "." : BytesFromPath(here);
-}
-
-std::string Absolute(const std::string& path) {
-  const std::filesystem::path given = PathFromBytes(path);
-  if (path.empty() || given.has_root_directory() || given.has_root_name()) return path;
-  return Here() + "/" + path;
+  const std::string here = CurrentFolder();
+  return here.empty() ? "." : here;
 }
 
 // The script file's bytes: a regular file (never a device, a pipe or a folder, which could
@@ -303,24 +296,26 @@ int main(int argc, char** argv) {
     if (arg == "-C") directory = value;
     if (arg == "--keys") keys = value, haveKeys = true;
     if (arg == "--script") scriptFile = value, haveScript = true;
-    if (arg == "--trace") traceFile = Absolute(value);
-    if (arg == "--record") recordFile = Absolute(value);
+    if (arg == "--trace") traceFile = AbsolutePath(value);  // before -C
+    if (arg == "--record") recordFile = AbsolutePath(value);
   }
   if (haveKeys == haveScript) return Usage("give exactly one of --keys and --script");
   std::string error;
   if (haveScript && !ReadScript(scriptFile, &keys, &error)) return Usage(error);
   if (!ParseScript(keys, &Items, &error)) return Usage(error);
-  if (!traceFile.empty() && !WriteAnywhere && !IsInsideFolder(Here(), traceFile)) {
+  if (!traceFile.empty() && !WriteAnywhere &&
+      !IsInsideFolder(Here(), ShortPathForm(traceFile, kPathSystem))) {
     return Usage("trace " + traceFile +
                  " is outside the folder the command started in (--write-outside-folder "
                  "allows it)");
   }
-  if (!recordFile.empty() && !WriteAnywhere && !IsInsideFolder(Here(), recordFile)) {
+  if (!recordFile.empty() && !WriteAnywhere &&
+      !IsInsideFolder(Here(), ShortPathForm(recordFile, kPathSystem))) {
     return Usage("record " + recordFile +
                  " is outside the folder the command started in (--write-outside-folder "
                  "allows it)");
   }
-  if (!directory.empty() && chdir(directory.c_str()) != 0) {
+  if (!directory.empty() && !ChangeFolder(directory)) {
     return Usage("cannot change to folder " + directory);
   }
   WorkingFolder = Here();

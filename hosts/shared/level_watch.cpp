@@ -28,7 +28,9 @@ bool Holds(const std::string& file, const std::array<uint8_t, 640>& grid) {
 
 }  // namespace
 
-std::string ShownText(const std::string& bytes) { return EscapedText(bytes, TextKeeps::kUtf8); }
+std::string ShownText(const std::string& bytes) {
+  return EscapedText(bytes, TextKeeps::kUtf8ElseCodePage437);
+}
 
 LevelWatch::LevelWatch(std::string folder) {
   status_.folder = std::move(folder);

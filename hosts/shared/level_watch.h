@@ -91,6 +91,7 @@ class LevelWatch {
   std::string text_;
 };
 
-// A name, a path or a message for a line of UTF-8 text: valid UTF-8 as it is, control
-// characters and other bytes (a code page 437 character typed on the prompt) as \xHH.
+// A name, a path or a message for a line of UTF-8 text, read as Windows reads a name's bytes
+// (file_names.h): valid UTF-8 as it is, else every byte above 127 as its code page 437
+// character (what the prompt's keys type); control characters as \xHH.
 std::string ShownText(const std::string& bytes);

@@ -1,16 +1,18 @@
 // The program's renames and flushes, in place of Emscripten's own.
 //
-// A save puts its finished temporary file in place by a rename: with a disk folder open,
-// the page first writes the level to the disk (whole or not at all), and when the disk
-// refuses it the rename fails, so the editor says "Save Failed" and the file on the disk
-// stays as it was. The program sleeps in the rename through Asyncify.
+// A save puts its finished temporary file in place by a rename: the page first stores the
+// level (in the browser's folder, with the temporary's end, in one transaction) or writes
+// it to the disk folder (whole or not at all), and when that is refused the rename fails,
+// so the editor says "Save Failed" and the stored file stays as it was. The program sleeps
+// in the rename through Asyncify.
 //
-// A flush of a file in the stored folder stores the folder in IndexedDB and sleeps until it
-// is stored, as Emscripten's own does. A call into the program from the page (keeping the
-// level before a restart) must not sleep, since the program itself is asleep: there both
-// stay in memory, and the page stores or writes the folder afterwards.
+// A flush of the folder itself (after a save's rename) sleeps until what else changed in it
+// is stored; a flush of a file in it does not wait, as the rename stores the file's bytes.
+// A call into the program from the page (keeping the level before a restart) must not
+// sleep, since the program itself is asleep: there both stay in memory, and the page
+// stores or writes the folder afterwards.
 mergeInto(LibraryManager.library, {
-  fd_sync__deps: ['$FS', '$SYSCALLS', '$Asyncify'],
+  fd_sync__deps: ['$FS', '$PATH', '$SYSCALLS', '$Asyncify'],
   fd_sync__sig: 'ii',
   fd_sync: function (fd) {
     var stream;
@@ -20,13 +22,14 @@ mergeInto(LibraryManager.library, {
       if (!(e instanceof FS.ErrnoError)) throw e;
       return e.errno;
     }
-    var mount = stream.node.mount;
     var folder = Module.brickyardFolder;
-    if (!mount.type.syncfs || (folder && folder.callFromPage)) return 0;
+    if (!folder || folder.callFromPage || !FS.isDir(stream.node.mode) || PATH.normalize(stream.path) !== folder.path) {
+      return 0;
+    }
     return Asyncify.handleSleep(function (wakeUp) {
-      mount.type.syncfs(mount, false, function (error) {
-        wakeUp(error ? 29 : 0);
-      }); // EIO
+      folder.flush().then(function (error) {
+        wakeUp(error ? 29 : 0); // EIO
+      });
     });
   },
 

@@ -65,7 +65,7 @@ EM_JS(void, PageProgramEnded, (const char* console),
       { Module.brickyardPage.programEnded(UTF8ToString(console)); });
 EM_JS(void, PageStatusChanged,
       (const char* text, int unsaved, const char* levelName, int x, int y, int firstColumn,
-       int brush, const char* brickName, const char* typed, const char* message,
+       int brush, const char* brickName, const char* typed, const char* message, int promptMode,
        const uint8_t* grid),
       {
         Module.brickyardPage.statusChanged({
@@ -78,9 +78,14 @@ EM_JS(void, PageStatusChanged,
           brickName : UTF8ToString(brickName),
           typed : UTF8ToString(typed),
           message : UTF8ToString(message),
+          promptMode : promptMode,
           grid : HEAPU8.slice(grid, grid + 640),
         });
       });
+// The numbered names (recovered-N.lvl) are chosen while no other tab of the page chooses
+// one, with the folder as the other tabs left it; the file is stored before the next may.
+EM_ASYNC_JS(void, PageChooseNames, (), { await Module.brickyardFolder.chooseNames(); });
+EM_ASYNC_JS(void, PageNamesChosen, (), { await Module.brickyardFolder.namesChosen(); });
 EM_JS(void, PageLevelKept, (int outcome, const char* name, const char* text), {
   Module.brickyardPage.levelKept({
     outcome : [ 'nothing', 'there', 'written', 'failed' ][outcome],
@@ -121,7 +126,7 @@ void PushStatus() {
                     ShownText(status.levelName).c_str(), status.cursorX, status.cursorY,
                     status.firstColumn, status.brush, ShownText(status.brickName).c_str(),
                     ShownText(status.typed).c_str(), ShownText(status.message).c_str(),
-                    Watch->Grid().data());
+                    static_cast<int>(status.promptMode), Watch->Grid().data());
 }
 
 // At each presentation: the page hears of the status only when it or the grid changed (a
@@ -350,7 +355,9 @@ int main(int argc, char** argv) {
   LastYieldMs = emscripten_get_now();
   ProgramEntry();
   emscripten_set_keydown_callback("#screen", nullptr, EM_TRUE, nullptr);
+  PageChooseNames();
   KeepLevel();
+  PageNamesChosen();
   PageProgramEnded(ConsoleText.c_str());
   return 0;
 }

@@ -9,7 +9,9 @@ namespace {
 constexpr int32_t kCell = 8;
 constexpr int kFontCharacters = 128;
 
-// Codes 128..255 lie beyond the ROM's table; they all show this hollow box instead.
+// Codes 128..255 lie beyond the ROM's table: they come from the table interrupt vector 1Fh
+// points at, as a PC's BIOS takes them in graphics modes; with no table there, they all show
+// this hollow box instead.
 // clang-format off
 constexpr uint8_t kUnknownGlyph[8] = {
     0b11111110,
@@ -23,6 +25,15 @@ constexpr uint8_t kUnknownGlyph[8] = {
 };
 // clang-format on
 
+// The vector's offset and segment, each stored low byte first.
+const uint8_t* UpperGlyph(uint8_t character) {
+  const uint8_t* vector = FarPointer(kInt1FVector);
+  const uint32_t table = static_cast<uint32_t>(vector[0] | vector[1] << 8 | vector[2] << 16) |
+                         static_cast<uint32_t>(vector[3]) << 24;
+  if (table == 0) return kUnknownGlyph;
+  return FarPointer(table) + (character - kFontCharacters) * 8;
+}
+
 }  // namespace
 
 // A cell spans 7 x 640 + 8 bytes from a first byte below 16384, so it lies wholly in
@@ -32,7 +43,7 @@ void DrawGlyph(int16_t x, int16_t y, uint8_t character, uint8_t colour) {
   if (!InsideFrame(x, y, kCell, kCell)) return;
   const DrawWindow window = SetUpWindow(x, y);
   const uint8_t* glyph =
-      character < kFontCharacters ? FarPointer(kRomFont8x8) + character * 8 : kUnknownGlyph;
+      character < kFontCharacters ? FarPointer(kRomFont8x8) + character * 8 : UpperGlyph(character);
   uint8_t* frame = FarPointer(FrameWindow);
   uint32_t at = window.inPage;
   for (int row = 0; row < 8; ++row) {

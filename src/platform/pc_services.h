@@ -30,6 +30,9 @@ void OutPortByte(uint16_t port, uint8_t value);
 
 // ---- Real-mode memory. A far address holds the segment in its high 16 bits. ----
 constexpr uint32_t kRomFont8x8 = 0xF000FA6Eu;  // BIOS 8 x 8 font, characters 0..127
+// Interrupt vector 1Fh: the far address of the 8 x 8 font's characters 128..255 in the same
+// form (0000:0000 while none is loaded).
+constexpr uint32_t kInt1FVector = 0x0000007Cu;
 constexpr uint32_t kVideoWindowA = 0xA0000000u;
 
 // The first megabyte is addressed as an 8086 does: (segment << 4) + offset, wrapping at 1 MiB.

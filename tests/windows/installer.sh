@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# The Windows installer as a user runs it, under Wine: a silent install into a folder of its
-# own, the installed files, the Start-menu shortcut and the uninstall entry; the installed
-# brickyard-headless.exe loading and saving levels in a level folder and in the installed
-# samples; the silent uninstaller, after which only the level the user saved there is left.
+# The Windows installer as a user runs it, under Wine: a silent install for all users into a
+# folder of its own, the installed files, the Start-menu shortcut, the uninstall entry, App
+# Paths and the .lvl capability Default apps lists; the installed brickyard-headless.exe
+# loading and saving levels in a level folder and in the installed samples; the silent
+# uninstaller, after which only the level the user saved there is left. Then a silent install
+# for the current user alone, with the command-line tools on PATH and .lvl files opened with
+# Brickyard, and its uninstall, after which nothing of ours is left in the user's folders,
+# registry or PATH.
 #   tests/windows/installer.sh WINDOWS_DIR SOURCE     (make test-windows-installer; not part
 #   of make test, whose tests/*.sh get a Linux build folder)
 set -uo pipefail
@@ -34,10 +38,14 @@ rm -rf "$work" "$installed"
 mkdir -p "$work"
 wine reg delete "$uninstall_key" /f /reg:64 >/dev/null 2>&1
 # Another program's .lvl files, which the installer leaves alone unless asked.
-level_class() {
-  wine reg query 'HKLM\Software\Classes\.lvl' /ve /reg:64 2>/dev/null | tr -d '\r' |
-    awk '/REG_SZ/ {print $NF}'
+# reg_value KEY [NAME]: the value's data ("" when there is none); the default value without NAME.
+reg_value() {
+  local which=(/ve)
+  [ $# -ge 2 ] && which=(/v "$2")
+  wine reg query "$1" "${which[@]}" /reg:64 2>/dev/null | tr -d '\r' |
+    awk '/REG_(EXPAND_)?SZ/ {sub(/^.*REG_(EXPAND_)?SZ[ \t]*/, ""); print}'
 }
+level_class() { reg_value 'HKLM\Software\Classes\.lvl'; }
 wine reg add 'HKLM\Software\Classes\.lvl' /ve /d Other.Level /f /reg:64 >/dev/null 2>&1
 [ "$(level_class)" = "Other.Level" ] || fail "cannot give .lvl to another program for the test"
 
@@ -61,6 +69,26 @@ wine reg query "$uninstall_key" /v UninstallString /reg:64 2>/dev/null | grep -q
   fail "no uninstall entry in the registry's 64-bit view"
 [ "$(level_class)" = "Other.Level" ] ||
   fail ".lvl files are taken over, though that choice is unticked by default"
+at="C:\\$folder_name"
+[ "$(reg_value "$uninstall_key" DisplayVersion)" = "$version" ] || fail "no version in the uninstall entry"
+[ "$(reg_value "$uninstall_key" HelpLink)" = "$at\\Manual.html" ] || fail "no HelpLink to the manual"
+[ -n "$(reg_value "$uninstall_key" URLInfoAbout)" ] || fail "no URLInfoAbout"
+app_paths='Software\Microsoft\Windows\CurrentVersion\App Paths\brickyard.exe'
+[ "$(reg_value "HKLM\\$app_paths")" = "$at\\brickyard.exe" ] || fail "no App Paths entry"
+[ "$(reg_value 'HKLM\Software\Brickyard\Capabilities\FileAssociations' .lvl)" = Brickyard.Level ] ||
+  fail "no .lvl capability"
+[ "$(reg_value 'HKLM\Software\RegisteredApplications' Brickyard)" = 'Software\Brickyard\Capabilities' ] ||
+  fail "not among the registered applications (Default apps)"
+wine reg query 'HKLM\Software\Classes\.lvl\OpenWithProgids' /v Brickyard.Level /reg:64 >/dev/null 2>&1 ||
+  fail "Brickyard is not in .lvl's Open with"
+# The manual as a page with its pictures, and the README as plain text with Windows line ends.
+grep -q 'src="data:image/png;base64,' "$installed/Manual.html" &&
+  grep -q 'Brickyard on Windows' "$installed/Manual.html" ||
+  fail "the manual page has no pictures or no Windows chapter"
+[ "$(grep -c $'\r$' "$installed/README.txt")" -eq "$(wc -l <"$installed/README.txt")" ] ||
+  fail "README.txt has lines without CR LF"
+grep -q "Manual.html" "$installed/README.txt" && grep -q "version $version" "$installed/README.txt" ||
+  fail "README.txt does not say its version and where the manual is"
 
 # The installed editor started as the Start menu starts it, in its own folder, with no display
 # here: Documents\Brickyard (Documents moved into the test's folder for the while) made from
@@ -112,6 +140,13 @@ left=$(cd "$installed" 2>/dev/null && find . | sort | tr '\n' ' ')
   fail "the uninstaller left other than the user's level: $left"
 [ -e "$shortcut" ] && fail "the Start-menu shortcut is left"
 wine reg query "$uninstall_key" /reg:64 >/dev/null 2>&1 && fail "the uninstall entry is left"
+for key in "HKLM\\$app_paths" 'HKLM\Software\Brickyard' 'HKLM\Software\Classes\Brickyard.Level'; do
+  wine reg query "$key" /reg:64 >/dev/null 2>&1 && fail "the uninstaller left $key"
+done
+[ -z "$(reg_value 'HKLM\Software\RegisteredApplications' Brickyard)" ] ||
+  fail "still among the registered applications"
+wine reg query 'HKLM\Software\Classes\.lvl\OpenWithProgids' /v Brickyard.Level /reg:64 >/dev/null 2>&1 &&
+  fail "Brickyard is left in .lvl's Open with"
 
 # Installed again, asked to open .lvl files: the association while installed, the other
 # program's back after the uninstall.
@@ -129,7 +164,51 @@ wine reg query 'HKLM\Software\Classes\Brickyard.Level' /reg:64 >/dev/null 2>&1 &
   fail "the uninstaller left the Brickyard.Level class"
 [ -e "$installed" ] && fail "the second uninstall left $(find "$installed")"
 
+# For the current user alone, in %LOCALAPPDATA%\Programs\Brickyard, with PATH and .lvl files:
+# no key of HKLM, the user's own Start menu, PATH and classes, all given back by the uninstall.
+user_uninstall='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Brickyard'
+local_app_data=$(wine cmd /c 'echo %LOCALAPPDATA%' 2>/dev/null | tr -d '\r')
+user_folder=$(winepath -u "$local_app_data\\Programs\\Brickyard" 2>/dev/null)
+user_shortcut=$(winepath -u "$(wine cmd /c 'echo %APPDATA%' 2>/dev/null | tr -d '\r')\\Microsoft\\Windows\\Start Menu\\Programs\\Brickyard.lnk" 2>/dev/null)
+[ -n "$user_folder" ] || fail "no per-user program folder in this prefix"
+rm -rf "$user_folder"
+wine reg add 'HKCU\Environment' /v Path /t REG_EXPAND_SZ /d 'C:\Tools;%USERPROFILE%\bin' /f >/dev/null 2>&1
+path_before=$(reg_value 'HKCU\Environment' Path)
+wine "$setup" /S /CurrentUser /LEVELS /PATH >"$work/setup.log" 2>&1 ||
+  fail "the per-user installer failed: $(cat "$work/setup.log")"
+[ -f "$user_folder/brickyard.exe" ] && [ -f "$user_folder/uninstall.exe" ] ||
+  fail "/CurrentUser did not install into %LOCALAPPDATA%\Programs\Brickyard"
+wine reg query "$uninstall_key" /reg:64 >/dev/null 2>&1 && fail "/CurrentUser wrote the machine's uninstall entry"
+[ "$(reg_value "$user_uninstall" InstallLocation)" = "$local_app_data\Programs\Brickyard" ] ||
+  fail "no uninstall entry of the user's"
+for _ in $(seq 50); do [ -f "$user_shortcut" ] && break; sleep 0.1; done
+[ -f "$user_shortcut" ] ||
+  fail "no shortcut in the user's Start menu ($user_shortcut): $(ls "$(dirname "$user_shortcut")" 2>&1)"
+[ "$(reg_value 'HKCU\Software\Classes\.lvl')" = Brickyard.Level ] || fail "/CurrentUser /LEVELS: .lvl is not Brickyard's"
+[ "$(reg_value "HKCU\\$app_paths")" = "$local_app_data\Programs\Brickyard\brickyard.exe" ] ||
+  fail "no App Paths entry of the user's"
+[ "$(reg_value 'HKCU\Environment' Path)" = "$path_before;$local_app_data\Programs\Brickyard" ] ||
+  fail "/PATH: the user's PATH is $(reg_value 'HKCU\Environment' Path)"
+[ "$(reg_value 'HKLM\Software\Classes\.lvl')" = Other.Level ] || fail "/CurrentUser changed the machine's .lvl"
+wine "$user_folder/brickyard-level.exe" --version | grep -q "^brickyard-level $version" ||
+  fail "the per-user brickyard-level does not run"
+wine "$user_folder/uninstall.exe" /S >"$work/uninstall.log" 2>&1 || fail "the per-user uninstall failed"
+for _ in $(seq 300); do [ -e "$user_folder/uninstall.exe" ] || break; sleep 0.1; done
+sleep 0.5
+[ -e "$user_folder" ] && fail "the per-user uninstall left $(find "$user_folder")"
+[ -e "$user_shortcut" ] && fail "the per-user uninstall left the shortcut"
+[ "$(reg_value 'HKCU\Environment' Path)" = "$path_before" ] ||
+  fail "the user's PATH is $(reg_value 'HKCU\Environment' Path), not as before"
+for key in "$user_uninstall" "HKCU\\$app_paths" 'HKCU\Software\Brickyard' \
+    'HKCU\Software\Classes\Brickyard.Level' 'HKCU\Software\Classes\.lvl'; do
+  wine reg query "$key" /reg:64 >/dev/null 2>&1 && fail "the per-user uninstall left $key"
+done
+[ -z "$(reg_value 'HKCU\Software\RegisteredApplications' Brickyard)" ] ||
+  fail "the per-user uninstall left Brickyard among the registered applications"
+wine reg delete 'HKCU\Environment' /v Path /f >/dev/null 2>&1
+
 wine reg delete 'HKLM\Software\Classes\.lvl' /f /reg:64 >/dev/null 2>&1
 rm -rf "$work"
 echo "windows installer: installed as the zip, levels saved by the installed host, uninstalled;"
-echo "  .lvl files opened with Brickyard only when asked, and given back by the uninstaller"
+echo "  .lvl files opened with Brickyard only when asked, and given back by the uninstaller;"
+echo "  for the current user with PATH and .lvl, uninstalled leaving nothing of ours"

@@ -3,6 +3,7 @@
 // module, Brickyard(), on a folder) with the hooks main.cpp calls, the display's pacing,
 // and runs of the level tool's code (brickyard-check.js, see check_main.cpp), compiled
 // once, on files the page copies in. Nothing else calls into either program.
+import * as stored from './stored.js';
 import {base64ToBytes} from './util.js';
 
 /**
@@ -17,19 +18,24 @@ import {base64ToBytes} from './util.js';
  *   diskRefused(name: string, why: string): void, nameRefused(name: string, why: string): void,
  *   folderStored(error: string | null): void,
  *   ended(text: string): void, folderChanged(): void,
+ *   filesChanged(names: string[]): void,
  * }} RunHooks
  * @typedef {{handle: any, name: string, skipped: {name: string, why: string}[], io: object}} DiskFolder
  * @typedef {{
- *   carry: Map<string, Uint8Array> | null, readError: string | null, disk: DiskFolder | null,
- *   folderName: string,
+ *   carry: Map<string, Uint8Array> | null, unstored: string[], readError: string | null,
+ *   disk: DiskFolder | null, folderName: string,
  * }} RunOptions
  * @typedef {{
  *   list(): {name: string, size: number}[], snapshot(): Record<string, Uint8Array>,
  *   files(): Map<string, Uint8Array>, samples(): Map<string, Uint8Array>,
  *   exists(name: string): boolean, read(name: string): Uint8Array,
  *   head(name: string, count: number): Uint8Array,
- *   write(name: string, bytes: Uint8Array): Promise<void>, remove(name: string): Promise<void>,
+ *   write(name: string, bytes: Uint8Array): Promise<string | null>,
+ *   remove(name: string): Promise<string | null>,
  *   refresh(): Promise<void>, store(callback: (error: string | null) => void): void,
+ *   flush(): Promise<string | null>, unstored(): string[], detach(): void,
+ *   keepNumbered(bytes: Uint8Array): Promise<{outcome: 'there' | 'written', name: string}>,
+ *   chooseNames(): Promise<void>, namesChosen(): Promise<string | null>,
  *   onChange(listener: () => void): void, callFromPage: boolean,
  *   status: {readError: string | null}, disk: DiskFolder | null,
  * }} Folder
@@ -116,6 +122,7 @@ let running = false;
  */
 export function startRun(options, hooks, screen, canvas) {
   if (program && running) program._BrickyardLetGo();
+  if (program && program.brickyardFolder) program.brickyardFolder.detach();
   running = false;
   waiter = null;
   presentations = 0;
@@ -124,6 +131,8 @@ export function startRun(options, hooks, screen, canvas) {
     canvas,
     arguments: [options.folderName],
     brickyardCarry: options.carry,
+    brickyardUnstored: options.unstored,
+    brickyardStored: stored.io,
     brickyardReadError: options.readError,
     brickyardDisk: options.disk,
     print: (/** @type {string} */ text) => console.log(text),
@@ -215,6 +224,10 @@ function pageHooks(module, current, hooks, screen) {
     folderStored(/** @type {string | null} */ error) {
       if (current()) hooks.folderStored(error);
     },
+    // Files another tab (or the disk, read again) changed, now in this run's folder.
+    filesChanged(/** @type {string[]} */ names) {
+      if (current()) hooks.filesChanged(names);
+    },
     // The text mode is back and the program has printed its farewell.
     programEnded(/** @type {string} */ text) {
       if (!current()) return;
@@ -244,16 +257,25 @@ export function keysWaiting() {
 
 /**
  * Before the run on the screen is dropped: its unsaved level kept as recovered-N.lvl, as
- * when the editor ends (the hooks hear of it).
+ * when the editor ends (the hooks hear of it), the name chosen while no other tab chooses
+ * one; resolves once the file is stored.
+ * @returns {Promise<void>}
  */
-export function keepLevel() {
+export async function keepLevel() {
   if (!program || !running) return;
-  const target = program.brickyardFolder;
-  target.callFromPage = true;
+  const module = program;
+  const target = module.brickyardFolder;
+  await target.chooseNames();
   try {
-    program._BrickyardKeepLevel();
+    if (module !== program || !running) return;
+    target.callFromPage = true;
+    try {
+      module._BrickyardKeepLevel();
+    } finally {
+      target.callFromPage = false;
+    }
   } finally {
-    target.callFromPage = false;
+    await target.namesChosen();
   }
 }
 

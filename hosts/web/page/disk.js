@@ -121,6 +121,30 @@ export async function readAll(handle) {
 }
 
 /**
+ * Some files of the folder as they are now: name -> bytes, or null where no file (or one
+ * too large for the editor) has the name.
+ * @param {FolderHandle} handle
+ * @param {string[]} names
+ * @returns {Promise<Map<string, Uint8Array | null>>}
+ */
+export async function readSome(handle, names) {
+  /** @type {Map<string, Uint8Array | null>} */
+  const found = new Map();
+  for (const name of names) {
+    try {
+      const file = await (await handle.getFileHandle(name)).getFile();
+      found.set(name, file.size > MAX_FILE_BYTES ? null : new Uint8Array(await file.arrayBuffer()));
+    } catch (error) {
+      // No such file (or a folder of that name): none for the editor.
+      const why = /** @type {any} */ (error);
+      if (!why || (why.name !== 'NotFoundError' && why.name !== 'TypeMismatchError')) throw error;
+      found.set(name, null);
+    }
+  }
+  return found;
+}
+
+/**
  * @param {FolderHandle} handle
  * @param {string} name
  * @param {Uint8Array} bytes
@@ -179,4 +203,4 @@ export function forget() {
 }
 
 /** What the editor's folder (folder.js, inside the program) calls for a disk folder. */
-export const io = {write, remove, readAll, describe, sameBytes};
+export const io = {write, remove, readAll, readSome, describe, sameBytes};

@@ -71,7 +71,7 @@
  * @typedef {{
  *   unsaved: boolean, levelName: string, cursor: {x: number, y: number}, brush: number,
  *   brickName: string, firstColumn: number, typed: string, message: string, text: string,
- *   grid: Uint8Array,
+ *   promptMode: number, grid: Uint8Array,
  * }} EditorStatus
  * @typedef {{outcome: 'nothing' | 'there' | 'written' | 'failed', name: string, text: string}} LevelKept
  */

@@ -838,7 +838,7 @@ async function badInputs(page, context) {
     const open = IDBDatabase.prototype.transaction;
     let first = true;
     IDBDatabase.prototype.transaction = function (...rest) {
-      if (first && [].concat(rest[0]).includes('FILE_DATA')) {
+      if (first && [].concat(rest[0]).includes('files')) {
         first = false;
         throw new DOMException('no reading today', 'UnknownError');
       }

@@ -538,6 +538,14 @@ async function unsavedWork(browser, page, site) {
   await folderSettled(page);
   await whereYouAre(page);
   const kept = [];
+  // The name the next level kept takes: the lowest free (a load over the unsaved brick in
+  // the status line's session kept one already).
+  const free = (on) =>
+    on.evaluate(() => {
+      let n = 1;
+      while (window.brickyard.folder().exists('recovered-' + n + '.lvl')) ++n;
+      return 'recovered-' + n + '.lvl';
+    });
   async function expectKept(on, name, want, how) {
     await waitFor(on, `${name} after ${how}`, (s) => s.started && s.recovered.includes(name));
     await folderSettled(on);
@@ -556,26 +564,30 @@ async function unsavedWork(browser, page, site) {
   };
 
   let want = await change(page);
+  const name1 = await free(page);
   await press(page, ['Escape']);
-  await expectKept(page, 'recovered-1.lvl', want, 'Esc');
+  await expectKept(page, name1, want, 'Esc');
   await page.click('#again');
   await startEditor(page);
   want = await change(page);
+  const name2 = await free(page);
   await page.click('#restart');
-  await expectKept(page, 'recovered-2.lvl', want, 'a restart');
+  await expectKept(page, name2, want, 'a restart');
   await startEditor(page);
   want = await change(page);
+  const name3 = await free(page);
   await page.reload();
-  await expectKept(page, 'recovered-3.lvl', want, 'a reload');
+  await expectKept(page, name3, want, 'a reload');
   await startEditor(page);
   // A tab closed (or killed) a second after the change, with no chance to ask.
   want = await change(page);
+  const name4 = await free(page);
   await sleep(1100);
   await page.close();
   const next = await browser.newPage();
   next.on('dialog', (dialog) => dialog.accept());
   await next.goto(site);
-  await expectKept(next, 'recovered-4.lvl', want, 'a closed tab');
+  await expectKept(next, name4, want, 'a closed tab');
   await startEditor(next);
   // Unsaved, but the same as a level saved earlier: not kept again.
   await press(next, [...LOAD('where.lvl'), {text: '+'}, ' ', ...SAVE_AS('twin.lvl'), ...LOAD('where.lvl'), ' ']);

@@ -13,6 +13,8 @@ interface Window {
   brickyardTestDrop: any[];
   showDirectoryPicker: any;
   frames_: number;
+  storageTimes: {posted: [number, string[]][]; changed: Record<string, number>};
+  draftWrites: [number, number][];
 }
 interface FileSystemDirectoryHandle {
   queryPermission: any;

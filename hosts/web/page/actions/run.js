@@ -3,7 +3,8 @@
 // browser kept, or the disk folder of the last visit once the browser allows it), a
 // restart on the folder as it is, a switch to a disk folder or back to the browser's
 // storage; what each run reports (where the designer is, a level kept, the end); the
-// draft of an unsaved level and its recovery at the next start; the help.
+// draft of an unsaved level and its recovery at the next start; a level a load would
+// replace, or whose file another tab changed, kept too; the help.
 import * as bridge from '../bridge.js';
 import * as disk from '../disk.js';
 import * as draft from '../draft.js';
@@ -24,14 +25,29 @@ function errorName(error) {
 }
 
 const LOSE_LEVEL = 'An unsaved level on the screen is kept in the folder as recovered-N.lvl.';
+// A draft follows the level this long after a change (and the time the write takes).
+const DRAFT_DELAY_MS = 300;
+
+/** @param {string} text */
+const sentence = (text) => text.charAt(0).toUpperCase() + text.slice(1) + '.';
 
 /** @param {Context} context */
 export function runActions(context) {
   const {store} = context;
   /** @type {ReturnType<typeof setTimeout> | null} */
   let draftTimer = null;
+  let draftWriting = false; // a draft write (or drop) is under way
+  let draftAgain = false; // and the level changed since it began
+  /** @type {Promise<void> | null} */
+  let keepingReplaced = null; // a level a load replaced, on its way to the folder
   let draftRefused = false;
-  let firstRun = true;
+  let promptMode = 0; // the editor's prompt at the last status: 0 closed, 1 save, 2 load
+  /** @type {{name: string, bytes: Uint8Array} | null} */
+  let saved = null; // the file last saved or loaded, as it was then
+  /** @type {{name: string, gone: boolean} | null} */
+  let changedOnDisk = null; // that file, since changed by another tab (or program)
+  /** @type {EditorStatus | null} */
+  let lastStatus = null;
   let askedToKeep = false;
   /** @type {Promise<void> | null} */
   let pendingKeep = null; // a kept level on its way to the disk
@@ -40,30 +56,45 @@ export function runActions(context) {
 
   // ---- Unsaved work ----
 
+  // The journal: the level on screen, while unsaved, written as this tab's draft; one
+  // write at a time, the last one with the level as it is then.
   function writeDraft() {
     draftTimer = null;
-    const state = store.get();
-    try {
-      if (state.unsaved && state.grid) draft.writeDraft(state.grid, state.levelName);
-      else draft.dropDraft();
-    } catch (error) {
-      console.warn('brickyard: the unsaved level cannot be kept in this browser:', error);
-      if (!draftRefused) {
-        draftRefused = true;
-        say(
-          context,
-          'This browser refuses to keep a copy of the unsaved level (' +
-            errorName(error) +
-            '): if the tab is closed or crashes before you save (Shift+F1), the level is lost.',
-        );
-      }
+    if (draftWriting) {
+      draftAgain = true;
+      return;
     }
+    const state = store.get();
+    draftWriting = true;
+    const done = state.unsaved && state.grid ? draft.writeDraft(state.grid, state.levelName) : draft.dropDraft();
+    done
+      .catch((error) => {
+        console.warn('brickyard: the unsaved level cannot be kept in this browser:', error);
+        if (!draftRefused) {
+          draftRefused = true;
+          say(
+            context,
+            'This browser refuses to keep a copy of the unsaved level (' +
+              errorName(error) +
+              '): if the tab is closed or crashes before you save (Shift+F1), the level is lost.',
+          );
+        }
+      })
+      .then(() => {
+        draftWriting = false;
+        if (draftAgain) {
+          draftAgain = false;
+          writeDraft();
+        }
+      });
   }
 
   function dropDraft() {
     if (draftTimer) clearTimeout(draftTimer);
     draftTimer = null;
-    draft.dropDraft();
+    if (keepingReplaced) return; // the draft stays until that level is in the folder
+    if (draftWriting) draftAgain = true;
+    else draft.dropDraft().catch((error) => console.warn('brickyard: the draft could not be dropped:', error));
   }
 
   /** @param {string} name */
@@ -75,40 +106,183 @@ export function runActions(context) {
     });
   }
 
-  // The draft a tab left at its end, kept as the lowest free recovered-N.lvl of the
-  // folder, unless a file holds that level already.
+  // The drafts tabs left at their end (closed, reloaded, killed, crashed), each kept as
+  // the lowest free recovered-N.lvl of the folder, unless a file holds that level already;
+  // a draft goes once its level is in the folder.
   /** @param {Folder} target */
-  async function keepDraft(target) {
-    const grid = draft.readDraft();
-    if (!grid) return;
-    const files = target.files();
-    for (const [name, bytes] of files) {
-      if (sameBytes(bytes, grid)) {
-        dropDraft();
+  async function keepLeftDrafts(target) {
+    let drafts;
+    try {
+      drafts = await draft.leftBehind();
+    } catch (error) {
+      console.warn('brickyard: the drafts of unsaved levels could not be read:', error);
+      return;
+    }
+    for (const left of drafts) {
+      let kept;
+      try {
+        kept = await target.keepNumbered(left.grid);
+      } catch (error) {
         say(
           context,
-          'The level left unsaved when the page last closed is the same as ' + name + ': it was not kept again.',
+          'The level left unsaved when the page last closed could not be kept in the folder (' +
+            disk.describe(error) +
+            '); it stays in this browser until the next start.',
         );
         return;
       }
+      await draft.dropDrafts([left]).catch((error) => console.warn('brickyard: a kept draft stays:', error));
+      if (kept.outcome === 'there') {
+        say(
+          context,
+          'The level left unsaved when the page last closed is the same as ' + kept.name + ': it was not kept again.',
+        );
+      } else {
+        markRecovered(kept.name);
+        say(context, 'The level left unsaved when the page last closed is kept as ' + kept.name + '.');
+      }
     }
-    let n = 1;
-    while (files.has('recovered-' + n + '.lvl')) ++n;
-    const name = 'recovered-' + n + '.lvl';
+  }
+
+  /**
+   * A level the page keeps itself (the program would not: a load replaced it, or its file
+   * changed since): as recovered-N.lvl, said with what first.
+   * @param {Uint8Array} grid
+   * @param {string} what
+   */
+  async function keepAside(grid, what) {
+    const target = bridge.currentFolder();
+    if (!target) return;
     try {
-      await target.write(name, grid);
+      const kept = await target.keepNumbered(grid);
+      if (kept.outcome === 'there') {
+        say(context, sentence(what + ' is the same as ' + kept.name + ': it was not kept again'));
+      } else {
+        markRecovered(kept.name);
+        say(context, sentence(what + ' is kept as ' + kept.name));
+      }
     } catch (error) {
       say(
         context,
-        'The level left unsaved when the page last closed could not be kept in the folder (' +
-          disk.describe(error) +
-          '); it stays in this browser until the next start.',
+        sentence(
+          what +
+            ' could not be kept in the folder (' +
+            disk.describe(error) +
+            '); its draft stays in this browser until the next start',
+        ),
       );
+      throw error;
+    }
+  }
+
+  // The level on screen when the program keeps nothing of it, though the file it was
+  // saved as no longer holds it.
+  async function keepChangedOnDisk() {
+    const state = store.get();
+    if (!changedOnDisk || !state.grid) return;
+    const name = changedOnDisk.name;
+    await keepAside(
+      state.grid,
+      'the level saved as ' + name + ' (' + (changedOnDisk.gone ? 'deleted' : 'changed') + ' on disk since)',
+    );
+    changedOnDisk = null;
+  }
+
+  /**
+   * What the program said, with what the page knows beside it: whether the file last saved
+   * or loaded still holds that level.
+   * @param {EditorStatus} now
+   */
+  function showStatus(now) {
+    let text = now.text;
+    if (changedOnDisk && text.startsWith(now.levelName)) {
+      text =
+        now.levelName +
+        ' (' +
+        (changedOnDisk.gone ? 'deleted' : 'changed') +
+        ' on disk, unsaved)' +
+        text.slice(now.levelName.length).replace(/^ \(unsaved\)/, '');
+    }
+    store.update({
+      unsaved: now.unsaved || changedOnDisk !== null,
+      levelName: now.levelName,
+      cursor: now.cursor,
+      brush: now.brush,
+      brickName: now.brickName,
+      firstColumn: now.firstColumn,
+      typed: now.typed,
+      lastMessage: now.message,
+      statusText: text,
+      grid: now.grid,
+    });
+  }
+
+  /**
+   * Files another tab changed (or the disk, read again): the file last saved or loaded
+   * among them no longer holding that level makes the level on screen unsaved.
+   * @param {string[]} names
+   */
+  function filesChanged(names) {
+    const target = bridge.currentFolder();
+    if (!saved || !target || !names.includes(saved.name) || changedOnDisk) return;
+    const now = target.exists(saved.name) ? target.read(saved.name) : null;
+    if (now && sameBytes(now, saved.bytes)) return;
+    changedOnDisk = {name: saved.name, gone: now === null};
+    say(
+      context,
+      saved.name +
+        (now ? ' changed on disk' : ' was deleted') +
+        ' (another tab or program): the level ' +
+        'on the screen counts as unsaved, and is kept as recovered-N.lvl unless you save it.',
+    );
+    if (lastStatus) showStatus(lastStatus);
+    if (!draftTimer) draftTimer = setTimeout(writeDraft, DRAFT_DELAY_MS);
+  }
+
+  /**
+   * Each status of the program: the journal follows it, a load over an unsaved level keeps
+   * that level first.
+   * @param {EditorStatus} now
+   */
+  function statusChanged(now) {
+    const before = store.get();
+    const target = bridge.currentFolder();
+    const promptClosed = promptMode !== 0 && now.promptMode === 0;
+    const replaced =
+      promptMode === 2 &&
+      promptClosed &&
+      before.unsaved &&
+      before.grid &&
+      !now.unsaved &&
+      !sameBytes(before.grid, now.grid)
+        ? before.grid
+        : null;
+    promptMode = now.promptMode;
+    // A save or a load: that file holds the level now.
+    if (
+      changedOnDisk &&
+      promptClosed &&
+      target &&
+      target.exists(now.levelName) &&
+      sameBytes(target.read(now.levelName), now.grid)
+    ) {
+      changedOnDisk = null;
+    }
+    if (!now.unsaved && now.levelName !== '') saved = {name: now.levelName, bytes: now.grid};
+    else if (now.levelName === '') saved = null;
+    lastStatus = now;
+    showStatus(now);
+    if (replaced) {
+      const kept = keepAside(replaced, 'the level the load of ' + now.levelName + ' replaced').catch(() => {});
+      keepingReplaced = kept;
+      kept.then(() => {
+        keepingReplaced = null;
+        if (!draftTimer) draftTimer = setTimeout(writeDraft, 0);
+      });
       return;
     }
-    dropDraft();
-    markRecovered(name);
-    say(context, 'The level left unsaved when the page last closed is kept as ' + name + '.');
+    if (!store.get().unsaved) dropDraft();
+    else if (!draftTimer) draftTimer = setTimeout(writeDraft, DRAFT_DELAY_MS);
   }
 
   // The browser is asked once, at the first save, to keep the stored folder.
@@ -123,7 +297,7 @@ export function runActions(context) {
   // ---- The runs ----
 
   /**
-   * @param {{carry?: Map<string, Uint8Array> | null, readError?: string | null,
+   * @param {{carry?: Map<string, Uint8Array> | null, unstored?: string[], readError?: string | null,
    *   diskFolder?: {handle: FolderHandle, name: string, skipped: {name: string, why: string}[]} | null}} [how]
    */
   function start(how = {}) {
@@ -137,11 +311,17 @@ export function runActions(context) {
       abort: null,
       skipped: diskFolder ? diskFolder.skipped : [],
     });
-    const recoverDraft = firstRun;
-    firstRun = false;
+    // Drafts left behind (by tabs gone, or set aside by a run that could not keep its level)
+    // are kept at every start.
+    const recoverDraft = true;
+    promptMode = 0;
+    saved = null;
+    changedOnDisk = null;
+    lastStatus = null;
     bridge.startRun(
       {
         carry: how.carry || null,
+        unstored: how.unstored || [],
         readError: how.readError || null,
         disk: diskFolder ? {...diskFolder, io: disk.io} : null,
         folderName: diskFolder ? diskFolder.name : "the browser's folder",
@@ -158,51 +338,50 @@ export function runActions(context) {
           });
           folderChanged();
           const target = bridge.currentFolder();
-          if (recoverDraft && target) keepDraft(target);
+          if (recoverDraft && target) keepLeftDrafts(target);
           focusEditor(context);
         },
         aborted(what) {
           store.update({running: false, abort: what});
         },
         levelSaved,
-        statusChanged(now) {
-          store.update({
-            unsaved: now.unsaved,
-            levelName: now.levelName,
-            cursor: now.cursor,
-            brush: now.brush,
-            brickName: now.brickName,
-            firstColumn: now.firstColumn,
-            typed: now.typed,
-            lastMessage: now.message,
-            statusText: now.text,
-            grid: now.grid,
-          });
-          if (!now.unsaved) dropDraft();
-          else if (!draftTimer) draftTimer = setTimeout(writeDraft, 500);
-        },
+        statusChanged,
+        filesChanged,
         levelKept(kept) {
           if (kept.outcome === 'nothing') return;
+          if (kept.outcome === 'failed') {
+            // Not kept: its draft is set aside for the next start (the next run's, too) to keep.
+            const grid = store.get().grid;
+            if (draftTimer) clearTimeout(draftTimer);
+            draftTimer = null;
+            if (grid) draft.setAside(grid, store.get().levelName).catch((error) => console.warn('brickyard:', error));
+            say(context, sentence(kept.text));
+            return;
+          }
+          changedOnDisk = null;
           dropDraft();
           if (kept.outcome === 'written') {
             const target = bridge.currentFolder();
             // A disk folder gets the file too; the stored folder stores it with the rest.
             if (target && target.disk) {
               const where = target.disk.name;
-              pendingKeep = target.write(kept.name, target.read(kept.name)).catch((error) => {
-                say(
-                  context,
-                  'The unsaved level could not be written to the folder ' +
-                    where +
-                    ' (' +
-                    disk.describe(error) +
-                    '): use "Download all" to keep it.',
-                );
-              });
+              pendingKeep = target.write(kept.name, target.read(kept.name)).then(
+                () => {},
+                (error) => {
+                  say(
+                    context,
+                    'The unsaved level could not be written to the folder ' +
+                      where +
+                      ' (' +
+                      disk.describe(error) +
+                      '): use "Download all" to keep it.',
+                  );
+                },
+              );
             }
             markRecovered(kept.name);
           }
-          say(context, kept.text.charAt(0).toUpperCase() + kept.text.slice(1) + '.');
+          say(context, sentence(kept.text));
         },
         diskRefused(name, why) {
           say(
@@ -242,7 +421,11 @@ export function runActions(context) {
         ended(text) {
           store.update({running: false, ended: true, console: text});
           const target = bridge.currentFolder();
-          if (target) target.store(() => store.update({restartable: true}));
+          keepChangedOnDisk()
+            .catch(() => {})
+            .then(() => {
+              if (target) target.store(() => store.update({restartable: true}));
+            });
         },
         folderChanged: () => folderChanged(),
       },
@@ -252,8 +435,9 @@ export function runActions(context) {
   }
 
   /** Before a run is dropped: its unsaved level kept (on the disk too, for a disk folder). */
-  function keepLevel() {
-    bridge.keepLevel();
+  async function keepLevel() {
+    await bridge.keepLevel();
+    await keepChangedOnDisk().catch(() => {});
     const done = pendingKeep || Promise.resolve();
     pendingKeep = null;
     return done;
@@ -264,8 +448,7 @@ export function runActions(context) {
    * @param {Parameters<typeof start>[0]} how
    */
   function replaceRun(how) {
-    if (bridge.isRunning()) bridge.keepLevel();
-    start(how);
+    (bridge.isRunning() ? keepLevel() : Promise.resolve()).then(() => start(how));
   }
 
   /**
@@ -289,7 +472,7 @@ export function runActions(context) {
     say(context, '');
     keepLevel().then(() => {
       if (current.disk) openDisk(current.disk.handle);
-      else replaceRun({carry: current.files(), readError: current.status.readError});
+      else replaceRun({carry: current.files(), unstored: current.unstored(), readError: current.status.readError});
     });
     return true;
   }
@@ -482,8 +665,8 @@ export function runActions(context) {
     /** Before the page goes: the draft written now, and whether to ask. */
     leaving() {
       const state = store.get();
-      if (!state.running || !state.unsaved) return false;
-      writeDraft();
+      if (!state.running || !state.unsaved || !state.grid) return false;
+      draft.writeLeaving(state.grid, state.levelName);
       return true;
     },
   };
