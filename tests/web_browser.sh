@@ -67,6 +67,10 @@ for file in "$web"/brickyard-*.html; do
 done
 [ ${#singles[@]} -eq 1 ] && [ -f "${singles[0]}" ] ||
   { echo "FAIL: web-dist made no single brickyard-VERSION.html: ${singles[*]}" >&2; exit 1; }
+# The page in one file cannot reach the manual's folder: it says where the manual is instead.
+if grep -q 'href="manual/' "${singles[0]}" || ! grep -q 'The manual comes with' "${singles[0]}"; then
+  echo "FAIL: ${singles[0]} links the manual's folder, or does not say where the manual is" >&2; exit 1
+fi
 # The page in one file loads nothing of its own; it is tried from a folder of its own.
 mkdir -p "$work/download"
 cp "${singles[0]}" "$work/download/"

@@ -1,4 +1,5 @@
-# web-dist: the page's files as OUT/brickyard-web-VERSION.zip, in a folder of that name, and
+# web-dist: the page's files (a folder among them, such as manual, whole) as
+# OUT/brickyard-web-VERSION.zip, in a folder of that name, and
 # the page in one file (OUT/brickyard-single.html) as OUT/brickyard-VERSION.html.
 #   cmake -DOUT=DIR -DFILES=a,b,... -DSOURCE=DIR [-DVERSION=V] -P dist.cmake
 # Without VERSION, git describe of SOURCE names them (0 outside a git checkout). Zips and

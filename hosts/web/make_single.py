@@ -6,7 +6,8 @@ page's modules bundled into one script by bundle_modules.py, the programs' WebAs
 library's data, the library check) and the licences of everything it holds gzipped, as
 base64, in one script: window.brickyardPacked, name -> base64 of the gzip. LOADER (one_file.js)
 runs the scripts from it; bridge.js inflates the rest with the browser's DecompressionStream;
-the licences show at the foot of the page. Its Content-Security-Policy allows its inline
+the licences show at the foot of the page; the manual link becomes a line saying where the
+manual is. Its Content-Security-Policy allows its inline
 scripts and style sheet by their hashes, and the scripts the loader runs from blob: addresses.
     make_single.py INDEX FOLDER OUTPUT LOADER PACKED_FILE... -- LICENCE_NAME=FILE..."""
 import base64
@@ -84,6 +85,13 @@ def main(index, folder, output, loader, files, licences):
                   lambda m: '<script>\n' + inline_script(read(find(m.group(1)))) + '\n</script>', html)
     html = html.replace('</main>\n', '</main>\n<footer><details id="licences"><summary>Licences of what this '
                         'page holds</summary><pre tabindex="0"></pre></details></footer>\n', 1)
+    # The manual is a folder beside the served page, which a file on its own cannot reach:
+    # the header says where the manual is instead.
+    html, links = re.subn(r'<a id="manual-link" [^>]*>Manual</a>',
+                          '<span id="manual-link">The manual comes with the Windows zip, the Debian '
+                          "package (in /usr/share/doc/brickyard/manual) and the served page.</span>", html)
+    if links != 1:
+        sys.exit('make_single.py: the page has no manual link to replace')
     if re.search(r'<(script|link)[^>]+(src|href)="(?!data:)', html):
         sys.exit('make_single.py: the page still loads a file of its own')
     # The loader runs the carried scripts from blob: addresses.

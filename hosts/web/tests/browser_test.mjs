@@ -987,6 +987,58 @@ async function firstMinute(browser) {
   }
 }
 
+// The header's Manual link opens the designer's manual, shipped beside the page, in a new
+// tab: its first heading, its style sheet and pictures, under the page's policy.
+async function manual(browser) {
+  const context = await browser.newContext({viewport: {width: 1280, height: 800}});
+  await context.addInitScript(reportViolations);
+  const problems = [];
+  context.on('console', (message) => {
+    if (message.type() === 'error') problems.push(message.text());
+  });
+  try {
+    const page = await context.newPage();
+    page.on('pageerror', (error) => problems.push(String(error)));
+    await page.goto(url);
+    const link = await page.$eval('#manual-link', (a) => ({
+      href: a.getAttribute('href'),
+      target: a.getAttribute('target'),
+      rel: a.getAttribute('rel'),
+      text: a.textContent,
+    }));
+    if (link.text !== 'Manual' || link.target !== '_blank' || !/\bnoopener\b/.test(link.rel || '')) {
+      throw new Error(`the manual link: ${JSON.stringify(link)}`);
+    }
+    const [tab] = await Promise.all([context.waitForEvent('page'), page.click('#manual-link')]);
+    await tab.waitForLoadState('load');
+    const address = new URL(link.href, url).href;
+    const policy = (await context.request.get(address)).headers()['content-security-policy'] || '';
+    const shown = await tab.evaluate(() => ({
+      opener: window.opener !== null,
+      heading: document.querySelector('h1')?.textContent,
+      styled: getComputedStyle(document.body).maxWidth,
+      pictures: [...document.images].filter((image) => !(image.complete && image.naturalWidth > 0)).length,
+      chapters: document.querySelectorAll('a[href$=".html"]').length,
+    }));
+    const first = /^# (.*)$/m.exec(fs.readFileSync(new URL('../../../docs/index.md', import.meta.url), 'utf8'));
+    if (
+      tab.url() !== address ||
+      !/style-src 'self'/.test(policy) ||
+      shown.opener ||
+      shown.heading !== first?.[1] ||
+      shown.styled === 'none' ||
+      shown.pictures !== 0 ||
+      shown.chapters < 5
+    ) {
+      throw new Error(`the manual's tab: ${JSON.stringify(shown)} under "${policy}"; want the heading "${first?.[1]}"`);
+    }
+    if (problems.length > 0) throw new Error(problems.join('\n'));
+    console.log(`ok: the Manual link opens "${shown.heading}" in a new tab, styled, with no policy violation`);
+  } finally {
+    await context.close();
+  }
+}
+
 const server = await serve(args.web);
 url = `http://127.0.0.1:${server.address().port}/`;
 const browser = await chromium.launch({
@@ -1049,6 +1101,7 @@ try {
     await restoreSamples(page);
     await farewell(page);
     await firstMinute(browser);
+    await manual(browser);
   }
   if (problems.length > 0) throw new Error(`the page reported errors:\n${problems.join('\n')}`);
 } catch (error) {

@@ -607,7 +607,7 @@ async function unsavedWork(browser, page, site) {
 
 // ---- Chromium: the page at a phone's width, and by keyboard ----
 
-// Nothing wider than a 390-pixel window, and every control reachable by Tab: the walk goes
+// Nothing wider than a 390-pixel window, and every control and link reachable by Tab: the walk goes
 // once up to the editor's screen and once from the panel's heading on.
 async function layout(page, site) {
   await page.setViewport({width: 390, height: 844});
@@ -632,7 +632,9 @@ async function layout(page, site) {
   });
   if (wide.length > 0) throw new Error(`at 390 px, beyond the window: ${wide.slice(0, 5).join('; ')}`);
   const controls = await page.evaluate(() => {
-    const all = /** @type {HTMLElement[]} */ ([...document.querySelectorAll('button, input, summary, #screen')]);
+    const all = /** @type {HTMLElement[]} */ ([
+      ...document.querySelectorAll('a[href], button, input, summary, #screen'),
+    ]);
     for (const [i, element] of all.entries()) {
       element.dataset.tabTest = String(i);
     }
