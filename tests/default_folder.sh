@@ -9,6 +9,7 @@ build=$(cd "$1" && pwd)
 source=$(cd "$2" && pwd)
 skip() { echo "SKIPPED: $*"; exit 77; }
 fail() { echo "FAILED: $*"; exit 1; }
+. "$source/tests/support/x_display.sh"
 
 [ -x "$build/brickyard" ] || skip "brickyard is not built (SDL2 missing)"
 [ -e "$build/brickyard.exe" ] && skip "Windows has its own Documents folder (tested under Wine)"
@@ -78,16 +79,11 @@ grep -q "brick library is empty (no Bricks.lst in $home/bare)" "$work/err" ||
 [ -e "$home/Documents" ] && fail "a Documents folder was made though a folder was given"
 
 # In a window: the title names the folder, and the library is the samples' (brush 1 is red.bmp).
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "skipped the window: $tool is not installed"; exit 0; }
-done
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
+tool=$(missing_tool Xvfb xdotool) && { echo "skipped the window: $tool is not installed"; exit 0; }
+xvfb=""
 editor=""
-trap '[ -n "$editor" ] && kill "$editor" 2>/dev/null; kill "$xvfb" 2>/dev/null' EXIT
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
+trap stop_editor_and_display EXIT
+start_x_display "$work" 1600x1200x24 || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 home="$work/window-home"
 mkdir -p "$home"
 (cd "$home" && HOME="$home" BRICKYARD_NO_MESSAGE_BOX=1 exec "$build/brickyard" --scale 1 \

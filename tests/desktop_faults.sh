@@ -14,12 +14,11 @@ set -uo pipefail
 build=$(cd "$1" && pwd)
 source=$(cd "$2" && pwd)
 skip() { echo "SKIPPED: $*"; exit 77; }
+. "$source/tests/support/x_display.sh"
 
 [ -x "$build/brickyard" ] || skip "brickyard is not built (SDL2 missing)"
 [ -e "$build/brickyard.exe" ] && skip "the Windows build: SIGKILL and X connections are Linux's"
-for tool in Xvfb xdotool xprop md5sum; do
-  command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/install-deps desktop)"
-done
+need_tools Xvfb xdotool xprop md5sum
 seed=${BRICKYARD_FAULT_SEED:-26}
 kills=${BRICKYARD_FAULT_KILLS:-100}
 cuts=${BRICKYARD_FAULT_CUTS:-12}
@@ -54,14 +53,9 @@ lane() {
     [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
     exit 1
   }
+  # No reset when the last client goes: the next editor would find no server for a moment.
   start_xvfb() {
-    rm -f "$dir/display"
-    # No reset when the last client goes: the next editor would find no server for a moment.
-    Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/xvfb.log" &
-    xvfb=$!
-    for _ in $(seq 100); do [ -s "$dir/display" ] && break; sleep 0.05; done
-    [ -s "$dir/display" ] || lane_fail "Xvfb did not start: $(cat "$dir/xvfb.log")"
-    export DISPLAY=":$(head -n1 "$dir/display")"
+    start_x_display "$dir" 800x600x24 -noreset || lane_fail "Xvfb did not start: $(cat "$dir/xvfb.log")"
   }
   start_xvfb
 

@@ -11,20 +11,12 @@ build=$(cd "$1" && pwd)
 source=$(cd "$2" && pwd)
 skip() { echo "SKIPPED: $*"; exit 77; }
 fail() { echo "FAILED: $*"; exit 1; }
+. "$source/tests/support/x_display.sh"
 
 [ -x "$build/brickyard" ] || skip "brickyard is not built (SDL2 missing)"
-for tool in Xvfb xdotool xprop import compare convert; do
-  command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/install-deps desktop)"
-done
+need_tools Xvfb xdotool xprop import compare convert
 [ -f "$source/samples/Bricks.lst" ] || skip "no sample library in samples/"
-windows=""
-[ -e "$build/brickyard.exe" ] && windows=yes
-if [ -n "$windows" ]; then
-  [ -n "${DISPLAY:-}" ] || skip "Wine's desktop needs the display make test-windows starts"
-fi
-reference=${BRICKYARD_REFERENCE_HEADLESS:-$build/brickyard-headless}
-# A path as the program is given and shows it: Wine's name for it (Z:\...) on Windows.
-shown() { if [ -n "$windows" ]; then winepath -w "$1" 2>/dev/null; else printf '%s' "$1"; fi; }
+desktop_build
 
 work="$build/desktop_pointer"
 rm -rf "$work"
@@ -36,17 +28,9 @@ cp "$source/samples/demo.lvl" "$work/spaced/my castle.lvl"
 
 xvfb=""
 editor=""
-cleanup() {
-  [ -n "$editor" ] && kill "$editor" 2>/dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-}
-trap cleanup EXIT
+trap stop_editor_and_display EXIT
 if [ -z "$windows" ]; then
-  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-  xvfb=$!
-  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-  [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-  export DISPLAY=":$(head -n1 "$work/display")"
+  start_x_display "$work" 1600x1200x24 || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 fi
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER SDL_RENDER_DRIVER
 export BRICKYARD_NO_MESSAGE_BOX=1
@@ -74,14 +58,6 @@ stop_editor() {
   kill -0 "$editor" 2>/dev/null && fail "$1: the editor did not end"
   wait "$editor"
   editor=""
-}
-title() {
-  LC_ALL=C.UTF-8 xprop -id "$window" -notype _NET_WM_NAME |
-    sed -e 's/^_NET_WM_NAME = "//' -e 's/"$//' -e 's/\\\\/\\/g'
-}
-expect_title() {
-  for _ in $(seq 100); do [ "$(title)" = "$1 — Brickyard" ] && return; sleep 0.1; done
-  fail "the title is \"$(title)\", not \"$1 — Brickyard\""
 }
 
 # The window's pixel of a PC screen pixel: the picture is centred at scale 2.

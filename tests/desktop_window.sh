@@ -15,20 +15,12 @@ build=$(cd "$1" && pwd)
 source=$(cd "$2" && pwd)
 skip() { echo "SKIPPED: $*"; exit 77; }
 fail() { echo "FAILED: $*"; exit 1; }
+. "$source/tests/support/x_display.sh"
 
 [ -x "$build/brickyard" ] || skip "brickyard is not built (SDL2 missing)"
-for tool in Xvfb xdotool import compare convert; do
-  command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/install-deps desktop)"
-done
+need_tools Xvfb xdotool import compare convert
 [ -f "$source/samples/Bricks.lst" ] || skip "no sample library in samples/"
-windows=""
-[ -e "$build/brickyard.exe" ] && windows=yes
-if [ -n "$windows" ]; then
-  [ -n "${DISPLAY:-}" ] || skip "Wine's desktop needs the display make test-windows starts"
-fi
-reference=${BRICKYARD_REFERENCE_HEADLESS:-$build/brickyard-headless}
-# A folder as the program shows it: Wine's name for it (Z:\...) on Windows.
-shown() { if [ -n "$windows" ]; then winepath -w "$1" 2>/dev/null; else printf '%s' "$1"; fi; }
+desktop_build
 # Said when a part of the test cannot run here.
 skipped() { echo "skipped on Windows: $*"; }
 
@@ -39,20 +31,11 @@ for folder in $folders; do mkdir -p "$work/$folder" && cp -r "$source/samples/."
 
 xvfb=""
 editor=""
-cleanup() {
-  [ -n "$editor" ] && kill "$editor" 2>/dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-}
-trap cleanup EXIT
+trap stop_editor_and_display EXIT
 
-# The server picks a free display number itself and tells it on descriptor 3.
 if [ -z "$windows" ]; then
   # No reset when the last client goes: an editor started just then would find no server.
-  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-  xvfb=$!
-  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-  [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-  export DISPLAY=":$(head -n1 "$work/display")"
+  start_x_display "$work" 1600x1200x24 -noreset || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 fi
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER SDL_RENDER_DRIVER
 # The drafts of unsaved levels go to a state folder of the test's own. On Windows they go to
@@ -194,17 +177,8 @@ cmp -s "$source/samples/Bricks.lst" "$new/Bricks.lst" && cmp -s "$source/samples
 # The window title: the status after moves, a brush change, a brick, a scroll, the prompt, a
 # save, a failed load and a load, with the steps undo would take back. The one level the
 # folder's name appears in is its path.
-# xprop writes a \ of the title (in a Windows folder's name) as \\.
-title() {
-  LC_ALL=C.UTF-8 xprop -id "$window" -notype _NET_WM_NAME |
-    sed -e 's/^_NET_WM_NAME = "//' -e 's/"$//' -e 's/\\\\/\\/g'
-}
-expect_title() {
-  for _ in $(seq 50); do [ "$(title)" = "$1 — Brickyard" ] && return; sleep 0.1; done
-  fail "the title is \"$(title)\", not \"$1 — Brickyard\""
-}
-# The same where the part of the run under test is not the undo history: its note, if any, is
-# left out of the comparison.
+# expect_title where the part of the run under test is not the undo history: its note, if
+# any, is left out of the comparison.
 expect_title_but_undo() {
   local now
   for _ in $(seq 50); do

@@ -10,20 +10,16 @@ build=$(cd "$1" && pwd)
 source=$(cd "$2" && pwd)
 skip() { echo "SKIPPED: $*"; exit 77; }
 fail() { echo "FAILED: $*"; exit 1; }
-command -v convert >/dev/null || skip "ImageMagick is not installed (scripts/install-deps)"
-[ -x "$build/brickyard" ] || skip "brickyard is not built (SDL2 missing)"
-[ -e "$build/brickyard.exe" ] && skip "the README's examples are Linux shell commands"
 . "$source/tests/support/manual_commands.sh"
+need_linux_build "the README's examples are Linux shell commands"
 
-work="$build/manual_examples"
-rm -rf "$work"
-mkdir -p "$work/home" "$work/bin"
+empty_home manual_examples
 # The programs under their names in one folder, as scripts/run-editor links them.
+mkdir -p "$work/bin"
 for program in brickyard brickyard-headless brickyard-level; do
   ln -s "$build/$program" "$work/bin/$program"
 done
-export HOME="$work/home" PATH="$work/bin:$PATH"
-unset DISPLAY WAYLAND_DISPLAY XDG_CONFIG_HOME
+export PATH="$work/bin:$PATH"
 manual_commands "$source/README.md" "The level tools" >"$work/commands"
 [ "$(grep -c . "$work/commands")" -ge 9 ] || fail "the README has few examples: $(cat "$work/commands")"
 grep -q "^make run" "$source/README.md" && grep -q 'export PATH="$PWD/build/bin:$PATH"' "$source/README.md" ||

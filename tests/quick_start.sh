@@ -11,16 +11,11 @@ build=$(cd "$1" && pwd)
 source=$(cd "$2" && pwd)
 skip() { echo "SKIPPED: $*"; exit 77; }
 fail() { echo "FAILED: $*"; exit 1; }
-command -v convert >/dev/null || skip "ImageMagick is not installed (scripts/install-deps)"
-[ -x "$build/brickyard" ] || skip "brickyard is not built (SDL2 missing)"
-[ -e "$build/brickyard.exe" ] && skip "the Linux quick start (Windows has its own)"
 . "$source/tests/support/manual_commands.sh"
+need_linux_build "the Linux quick start (Windows has its own)"
 
-work="$build/quick_start"
-rm -rf "$work"
-mkdir -p "$work/home"
-export HOME="$work/home" PATH="$build:$PATH"
-unset DISPLAY WAYLAND_DISPLAY XDG_CONFIG_HOME
+empty_home quick_start
+export PATH="$build:$PATH"
 manual_commands "$source/docs/index.md" "Your first level on Linux" >"$work/commands"
 [ "$(grep -c . "$work/commands")" -ge 6 ] || fail "the quick start has few commands: $(cat "$work/commands")"
 
