@@ -13,43 +13,16 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const tests = path.join(here, '..', 'hosts', 'web', 'tests');
 const puppeteer = createRequire(path.join(tests, 'package.json'))('puppeteer-core');
 const {serve} = await import(path.join(tests, 'serve.mjs'));
+const {parseArgs, pressInBatches, sleep, waitUntil} = await import(path.join(tests, 'support.mjs'));
 
-const args = {};
-for (let i = 2; i + 1 < process.argv.length; i += 2) args[process.argv[i].slice(2)] = process.argv[i + 1];
-for (const name of ['web', 'chromium', 'png', 'out']) {
-  if (!args[name]) throw new Error(`missing --${name}`);
-}
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-async function waitFor(page, what, test, timeoutMs = 30000) {
-  const start = Date.now();
-  for (;;) {
-    const now = await page.evaluate(() => ({...window.brickyardStatus})).catch(() => ({}));
-    if (test(now)) return now;
-    if (Date.now() - start > timeoutMs) throw new Error(`timed out waiting for ${what}`);
-    await sleep(25);
-  }
-}
+const args = parseArgs(['web', 'chromium', 'png', 'out']);
+const waitFor = (page, what, test, timeoutMs = 30000) => waitUntil(page, what, test, {timeoutMs, pollMs: 25});
 const started = (page) => waitFor(page, 'the editor', (s) => s.started && s.presentations > 40);
 async function messageButton(page, label) {
   await page.waitForFunction((wanted) => Array.from(document.querySelectorAll('#message button'))
     .some((b) => b.textContent === wanted), {timeout: 30000}, label);
   await page.evaluate((wanted) => Array.from(document.querySelectorAll('#message button'))
     .find((b) => b.textContent === wanted).click(), label);
-}
-async function press(page, keys) {
-  await page.focus('#screen');
-  for (const [i, key] of keys.entries()) {
-    if (i % 8 === 7) await waitFor(page, 'the keys', (s) => s.keysWaiting === 0);
-    if (key.text !== undefined) await page.keyboard.type(key.text);
-    else if (key.startsWith('Shift+')) {
-      await page.keyboard.down('Shift');
-      await page.keyboard.press(key.slice(6));
-      await page.keyboard.up('Shift');
-    } else await page.keyboard.press(key);
-  }
-  await waitFor(page, 'the keys', (s) => s.keysWaiting === 0);
-  await sleep(300);
 }
 
 const server = await serve(args.web);
@@ -74,7 +47,7 @@ try {
   keys.push('ArrowDown', 'ArrowDown', 'ArrowRight', 'ArrowRight');
   for (let i = 0; i < 14; ++i) keys.push(' ', 'ArrowRight');
   keys.push('ArrowDown', 'ArrowDown', 'Shift+F1', {text: 'first.lvl'});
-  await press(page, keys);
+  await pressInBatches(page, keys);
   await page.evaluate(() => window.scrollTo(0, 0));
   await sleep(500);
   await page.screenshot({path: args.out});

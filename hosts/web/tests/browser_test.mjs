@@ -20,58 +20,15 @@ import path from 'node:path';
 import {chromium} from 'playwright-core';
 import {serve} from './serve.mjs';
 import {differences, readPngRgb} from './screens.mjs';
+import {CHROMIUM_ARGS, collectProblems, pageWaits, parseArgs, pngRefusals, status} from './support.mjs';
 
-const args = {};
-for (let i = 2; i + 1 < process.argv.length; i += 2) args[process.argv[i].slice(2)] = process.argv[i + 1];
-for (const name of ['web', 'chromium']) {
-  if (!args[name]) throw new Error(`missing --${name}`);
-}
+const args = parseArgs(['web', 'chromium']);
 const expected = (name) => path.join(args.expected, name);
 const GRID = {x: 0, y: 0, width: 640, height: 320}; // the grid window
 const LINE = {x: 64, y: 440, width: 304, height: 8}; // the prompt and message line
-const INTRO_FRAMES = 31;
 
 // ---- The page ----
-// The page's status; during a reload, that of a page that has not started.
-async function status(page) {
-  try {
-    return await page.evaluate(() => ({...window.brickyardStatus}));
-  } catch (error) {
-    return {started: false};
-  }
-}
-
-async function waitFor(page, what, test, timeoutMs = 30000) {
-  const start = Date.now();
-  for (;;) {
-    const now = await status(page);
-    if (test(now)) return now;
-    if (Date.now() - start > timeoutMs) {
-      throw new Error(`timed out waiting for ${what}; page status ${JSON.stringify(now).slice(0, 2000)}`);
-    }
-    await page.waitForTimeout(20);
-  }
-}
-
-// The editor has taken every key and presented the outcome: the canvas shows the
-// picture of a presentation that started after the last key was read.
-async function settle(page) {
-  const idle = await waitFor(page, 'the editor to take the keys', (s) => s.keysWaiting === 0);
-  await waitFor(page, 'two more presentations', (s) => s.presentations >= idle.presentations + 3);
-}
-
-async function startEditor(page) {
-  await waitFor(page, 'the intro to end', (s) => s.started && s.presentations > INTRO_FRAMES + 1);
-}
-
-// The folder panel and the library report have caught up with the folder.
-async function folderSettled(page) {
-  await waitFor(
-    page,
-    'the folder panel',
-    (s) => s.started && s.folderChanges > 0 && s.reportedChanges === s.folderChanges,
-  );
-}
+const {waitFor, settle, startEditor, folderSettled} = pageWaits({timeoutMs: 30000, statusChars: 2000});
 
 async function press(page, keys) {
   for (const key of keys) {
@@ -366,13 +323,7 @@ async function panelPictures(page) {
 async function pictures(page) {
   const dir = args.fixtures;
   const expectedDir = path.join(dir, 'expected');
-  const refusals = Object.fromEntries(
-    fs
-      .readFileSync(path.join(expectedDir, 'refused.txt'), 'utf8')
-      .split('\n')
-      .filter((line) => line !== '')
-      .map((line) => line.split(/: (.*)/s).slice(0, 2)),
-  );
+  const refusals = pngRefusals(dir);
   let count = 0,
     refusedCount = 0;
   for (const name of fs
@@ -901,11 +852,7 @@ async function firstMinute(browser) {
   const context = await browser.newContext({acceptDownloads: true, viewport: {width: 1280, height: 800}});
   await context.addInitScript(reportViolations);
   const page = await context.newPage();
-  const problems = [];
-  page.on('pageerror', (error) => problems.push(String(error)));
-  page.on('console', (message) => {
-    if (message.type() === 'error') problems.push(message.text());
-  });
+  const problems = collectProblems(page);
   page.on('dialog', async (dialog) => {
     problems.push(`an unexpected ${dialog.type()}: ${dialog.message()}`);
     await dialog.dismiss();
@@ -1044,24 +991,14 @@ url = `http://127.0.0.1:${server.address().port}/`;
 const browser = await chromium.launch({
   executablePath: args.chromium,
   headless: true,
-  args: [
-    '--disable-gpu',
-    '--no-first-run',
-    '--disable-background-networking',
-    '--disable-component-update',
-    '--disable-sync',
-  ],
+  args: CHROMIUM_ARGS,
 });
 let failed = false;
 try {
   const context = await browser.newContext({acceptDownloads: true, viewport: {width: 1000, height: 1200}});
   await context.addInitScript(reportViolations);
   const page = await context.newPage();
-  const problems = [];
-  page.on('pageerror', (error) => problems.push(String(error)));
-  page.on('console', (message) => {
-    if (message.type() === 'error') problems.push(message.text());
-  });
+  const problems = collectProblems(page);
   page.on('dialog', async (dialog) => {
     if (dialog.type() === 'beforeunload') {
       // The page asks while a level is unsaved; a reload in the test goes ahead.

@@ -20,46 +20,18 @@ import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 import {serve} from './serve.mjs';
 import {differences, readPngRgb} from './screens.mjs';
+import {CHROMIUM_ARGS, pageWaits, parseArgs, pngRefusals, sleep, status} from './support.mjs';
 
-const args = {};
-for (let i = 2; i + 1 < process.argv.length; i += 2) args[process.argv[i].slice(2)] = process.argv[i + 1];
-for (const name of ['single', 'site', 'chromium', 'firefox', 'expected', 'fixtures']) {
-  if (!args[name]) throw new Error(`missing --${name}`);
-}
+const args = parseArgs(['single', 'site', 'chromium', 'firefox', 'expected', 'fixtures']);
 const expected = (name) => path.join(args.expected, name);
 const GRID = {x: 0, y: 0, width: 640, height: 320};
 const LINE = {x: 64, y: 440, width: 304, height: 8};
-const INTRO_FRAMES = 31;
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-async function status(page) {
-  try {
-    return await page.evaluate(() => ({...window.brickyardStatus}));
-  } catch (error) {
-    return {started: false};
-  }
-}
-
-async function waitFor(page, what, test, timeoutMs = 30000) {
-  const start = Date.now();
-  for (;;) {
-    const now = await status(page);
-    if (now && test(now)) return now;
-    if (Date.now() - start > timeoutMs) {
-      throw new Error(`timed out waiting for ${what}; page status ${JSON.stringify(now).slice(0, 1500)}`);
-    }
-    await sleep(25);
-  }
-}
-
-const startEditor = (page) => waitFor(page, 'the intro to end', (s) => s.started && s.presentations > INTRO_FRAMES + 1);
-const folderSettled = (page) =>
-  waitFor(page, 'the folder panel', (s) => s.started && s.folderChanges > 0 && s.reportedChanges === s.folderChanges);
-
-async function settle(page) {
-  const idle = await waitFor(page, 'the editor to take the keys', (s) => s.keysWaiting === 0);
-  await waitFor(page, 'more presentations', (s) => s.presentations >= idle.presentations + 3);
-}
+const {waitFor, settle, startEditor, folderSettled} = pageWaits({
+  timeoutMs: 30000,
+  pollMs: 25,
+  statusChars: 1500,
+  settleLabel: 'more presentations',
+});
 
 // Keys as a designer types them: names ('Shift+F1' holds Shift) or {text}.
 async function press(page, keys) {
@@ -199,13 +171,7 @@ async function singleFile(engine, page) {
 
 async function pictures(engine, page) {
   const dir = args.fixtures;
-  const refusals = Object.fromEntries(
-    fs
-      .readFileSync(path.join(dir, 'expected', 'refused.txt'), 'utf8')
-      .split('\n')
-      .filter((line) => line !== '')
-      .map((line) => line.split(/: (.*)/s).slice(0, 2)),
-  );
+  const refusals = pngRefusals(dir);
   let converted = 0,
     refused = 0;
   for (const name of fs
@@ -835,18 +801,7 @@ async function launch(engine) {
       extraPrefsFirefox: {'browser.download.dir': args.expected},
     });
   }
-  return puppeteer.launch({
-    executablePath: args.chromium,
-    headless: true,
-    args: [
-      '--disable-gpu',
-      '--no-first-run',
-      '--disable-background-networking',
-      '--disable-component-update',
-      '--disable-sync',
-      '--no-sandbox',
-    ],
-  });
+  return puppeteer.launch({executablePath: args.chromium, headless: true, args: CHROMIUM_ARGS});
 }
 
 const server = await serve(args.site);

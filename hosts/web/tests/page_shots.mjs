@@ -11,13 +11,9 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 import puppeteer from 'puppeteer-core';
 import {serve} from './serve.mjs';
+import {parseArgs, pressInBatches, sleep, status, waitUntil} from './support.mjs';
 
-const args = {};
-for (let i = 2; i + 1 < process.argv.length; i += 2) args[process.argv[i].slice(2)] = process.argv[i + 1];
-for (const name of ['web', 'chromium', 'firefox', 'out']) {
-  if (!args[name]) throw new Error(`missing --${name}`);
-}
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const args = parseArgs(['web', 'chromium', 'firefox', 'out']);
 
 // ---- A designer's bricks, as PNG pictures ----
 function crc32(bytes) {
@@ -71,18 +67,7 @@ const OWN_BRICKS = {
 };
 
 // ---- The page ----
-async function status(page) {
-  return page.evaluate(() => ({...window.brickyardStatus}));
-}
-async function waitFor(page, what, test, timeoutMs = 30000) {
-  const start = Date.now();
-  for (;;) {
-    const now = await status(page).catch(() => ({}));
-    if (test(now)) return now;
-    if (Date.now() - start > timeoutMs) throw new Error(`timed out waiting for ${what}`);
-    await sleep(25);
-  }
-}
+const waitFor = (page, what, test, timeoutMs = 30000) => waitUntil(page, what, test, {timeoutMs, pollMs: 25});
 const started = (page) => waitFor(page, 'the editor', (s) => s.started && s.presentations > 40);
 const settled = (page) =>
   waitFor(page, 'the folder panel', (s) => s.started && s.folderChanges > 0 && s.reportedChanges === s.folderChanges);
@@ -92,21 +77,7 @@ async function restarted(page, action) {
   await waitFor(page, 'the next run', (s) => s.restarts === before + 1);
   await started(page);
 }
-async function press(page, keys) {
-  await page.focus('#screen');
-  // A few at a time: the keyboard buffer holds 15 keystrokes.
-  for (const [i, key] of keys.entries()) {
-    if (i % 8 === 7) await waitFor(page, 'the keys', (s) => s.keysWaiting === 0);
-    if (key.text !== undefined) await page.keyboard.type(key.text);
-    else if (key.startsWith('Shift+')) {
-      await page.keyboard.down('Shift');
-      await page.keyboard.press(key.slice(6));
-      await page.keyboard.up('Shift');
-    } else await page.keyboard.press(key);
-  }
-  await waitFor(page, 'the keys', (s) => s.keysWaiting === 0);
-  await sleep(300);
-}
+const press = pressInBatches;
 async function clickMessageButton(page, label) {
   await page.waitForFunction(
     (wanted) => Array.from(document.querySelectorAll('#message button')).some((b) => b.textContent === wanted),

@@ -20,40 +20,12 @@ import os from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 import {serve} from './serve.mjs';
+import {CHROMIUM_ARGS, pageWaits, parseArgs, sleep, status} from './support.mjs';
 
-const args = {};
-for (let i = 2; i + 1 < process.argv.length; i += 2) args[process.argv[i].slice(2)] = process.argv[i + 1];
-for (const name of ['site', 'chromium', 'firefox', 'headless', 'samples']) {
-  if (!args[name]) throw new Error(`missing --${name}`);
-}
-const INTRO_FRAMES = 31;
+const args = parseArgs(['site', 'chromium', 'firefox', 'headless', 'samples']);
 const KEYS = ['left', 'right', 'up', 'down', 'minus', 'plus', 'place', 'save', 'load', 'redraw', 'esc'];
 let site = ''; // the served page's address
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-async function status(page) {
-  try {
-    return await page.evaluate(() => ({...window.brickyardStatus}));
-  } catch (error) {
-    return {started: false};
-  }
-}
-
-async function waitFor(page, what, test, timeoutMs = 20000) {
-  const start = Date.now();
-  for (;;) {
-    const now = await status(page);
-    if (now && test(now)) return now;
-    if (Date.now() - start > timeoutMs) {
-      throw new Error(`timed out waiting for ${what}; page status ${JSON.stringify(now).slice(0, 1500)}`);
-    }
-    await sleep(20);
-  }
-}
-
-const startEditor = (page) => waitFor(page, 'the intro to end', (s) => s.started && s.presentations > INTRO_FRAMES + 1);
-const folderSettled = (page) =>
-  waitFor(page, 'the folder panel', (s) => s.started && s.folderChanges > 0 && s.reportedChanges === s.folderChanges);
+const {waitFor, startEditor, folderSettled} = pageWaits({timeoutMs: 20000, statusChars: 1500});
 
 // Everything typed and taken, the outcome presented.
 async function idle(page) {
@@ -403,18 +375,7 @@ async function launch(engine) {
   if (engine === 'firefox') {
     return puppeteer.launch({browser: 'firefox', executablePath: args.firefox, headless: true});
   }
-  return puppeteer.launch({
-    executablePath: args.chromium,
-    headless: true,
-    args: [
-      '--disable-gpu',
-      '--no-first-run',
-      '--disable-background-networking',
-      '--disable-component-update',
-      '--disable-sync',
-      '--no-sandbox',
-    ],
-  });
+  return puppeteer.launch({executablePath: args.chromium, headless: true, args: CHROMIUM_ARGS});
 }
 
 const server = await serve(args.site);

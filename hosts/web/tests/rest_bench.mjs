@@ -6,12 +6,9 @@
 // Prints one line of JSON: {"page": share, "bare": share, "ratio": page / bare}.
 import {chromium} from 'playwright-core';
 import {serve} from './serve.mjs';
+import {CHROMIUM_ARGS, parseArgs} from './support.mjs';
 
-const args = {seconds: '10'};
-for (let i = 2; i + 1 < process.argv.length; i += 2) args[process.argv[i].slice(2)] = process.argv[i + 1];
-for (const name of ['web', 'chromium']) {
-  if (!args[name]) throw new Error(`missing --${name}`);
-}
+const args = parseArgs(['web', 'chromium'], {seconds: '10'});
 const seconds = Number(args.seconds);
 
 const BARE = `<!doctype html><html><head><meta charset="utf-8"><title>bare</title></head><body>
@@ -38,13 +35,7 @@ const base = `http://127.0.0.1:${server.address().port}`;
 const browser = await chromium.launch({
   executablePath: args.chromium,
   headless: true,
-  args: [
-    '--disable-gpu',
-    '--no-first-run',
-    '--disable-background-networking',
-    '--disable-component-update',
-    '--disable-sync',
-  ],
+  args: CHROMIUM_ARGS,
 });
 try {
   const context = await browser.newContext();

@@ -17,22 +17,10 @@ import os from 'node:os';
 import path from 'node:path';
 import {chromium} from 'playwright-core';
 import {serve} from './serve.mjs';
+import {CHROMIUM_ARGS, pageWaits, parseArgs, sleep, status} from './support.mjs';
 
-const args = {};
-for (let i = 2; i + 1 < process.argv.length; i += 2) args[process.argv[i].slice(2)] = process.argv[i + 1];
-for (const name of ['web', 'chromium']) {
-  if (!args[name]) throw new Error(`missing --${name}`);
-}
+const args = parseArgs(['web', 'chromium']);
 const SEED = Number(args.seed || 26);
-const INTRO_FRAMES = 31;
-const CHROMIUM_ARGS = [
-  '--disable-gpu',
-  '--no-first-run',
-  '--disable-background-networking',
-  '--disable-component-update',
-  '--disable-sync',
-  '--no-sandbox',
-];
 
 // A small seeded generator (mulberry32), so every run makes the same session.
 function random(seed) {
@@ -45,39 +33,9 @@ function random(seed) {
     return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
   };
 }
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // ---- The page ----
-async function status(page) {
-  try {
-    return await page.evaluate(() => ({...window.brickyardStatus}));
-  } catch {
-    return {started: false};
-  }
-}
-
-async function waitFor(page, what, test, timeoutMs = 30000) {
-  const start = Date.now();
-  for (;;) {
-    const now = await status(page);
-    if (test(now)) return now;
-    if (Date.now() - start > timeoutMs) {
-      const {libraryReport, ...shown} = now;
-      void libraryReport;
-      throw new Error(`timed out waiting for ${what}; page status ${JSON.stringify(shown).slice(0, 2500)}`);
-    }
-    await sleep(20);
-  }
-}
-
-async function startEditor(page) {
-  await waitFor(page, 'the intro to end', (s) => s.started && s.presentations > INTRO_FRAMES + 1);
-}
-
-async function settle(page) {
-  const idle = await waitFor(page, 'the editor to take the keys', (s) => s.keysWaiting === 0);
-  await waitFor(page, 'two more presentations', (s) => s.presentations >= idle.presentations + 3);
-}
+const {waitFor, settle, startEditor} = pageWaits({timeoutMs: 30000, statusChars: 2500, hide: ['libraryReport']});
 
 async function press(page, keys) {
   await page.focus('#screen');
