@@ -739,17 +739,18 @@ async function libraryMarks(page) {
 }
 
 // The one rule for a file's name as the page applies it, against the table of cases that the
-// C++ test reads too (tests/data/file_name_cases.tsv).
-function caseBytes(spec) {
+// C++ test reads too (tests/data/file_name_cases.tsv); a case is written with \xHH bytes and
+// {N*TEXT} repeats.
+function caseBytes(written) {
   const bytes = [];
   const one = (at) => {
-    if (spec.startsWith('\\x', at)) return [[parseInt(spec.slice(at + 2, at + 4), 16)], at + 4];
-    if (spec.startsWith('\\\\', at)) return [[0x5c], at + 2];
-    const point = spec.codePointAt(at);
+    if (written.startsWith('\\x', at)) return [[parseInt(written.slice(at + 2, at + 4), 16)], at + 4];
+    if (written.startsWith('\\\\', at)) return [[0x5c], at + 2];
+    const point = written.codePointAt(at);
     return [[...Buffer.from(String.fromCodePoint(point))], at + String.fromCodePoint(point).length];
   };
-  for (let at = 0; at < spec.length;) {
-    const repeat = /^\{(\d+)\*([^}]+)\}/.exec(spec.slice(at));
+  for (let at = 0; at < written.length;) {
+    const repeat = /^\{(\d+)\*([^}]+)\}/.exec(written.slice(at));
     if (repeat) {
       const unit = caseBytes(repeat[2]);
       for (let i = 0; i < Number(repeat[1]); ++i) bytes.push(...unit);
